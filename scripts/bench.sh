@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds an optimised tree and runs every benchmark, each reporting its ratio to
+# a baseline measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHUEVANE_BENCH=ON
+cmake --build build-bench -j2
+for b in build-bench/bin/bench_*; do
+  [[ -x $b ]] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done
