@@ -1,0 +1,8 @@
+#include "ui/HuevaneAbout.h"
+
+TfrmHuevaneAbout *frmHuevaneAbout = nullptr;
+
+TfrmHuevaneAbout::TfrmHuevaneAbout(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About"));
+}
