@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake make g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
-  libasound2-dev libasound2-plugins
+  libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick python3
