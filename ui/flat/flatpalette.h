@@ -1,0 +1,30 @@
+// The soft grey-beige palette shared by both windows, and the one place a
+// TColor becomes a QColor for painting.
+#pragma once
+
+#include <QColor>
+
+#include "core/colorcore.h"
+
+namespace huevane {
+
+inline constexpr TColor FlatWindowColor = 13162455;        // $00C8D7D7 window, panels, notation fields
+inline constexpr TColor FlatBorderColor = 8623776;         // $008396A0 edit, button and panel border
+inline constexpr TColor FlatButtonFaceColor = 14739951;    // $00E0E9EF button face, normal and hot
+inline constexpr TColor FlatButtonDownColor = 12702418;    // $00C1D2D2 button face while pressed
+inline constexpr TColor FlatInactiveCaptionColor = 8559266; // $00829AA2 inactive caption, close-button edge
+inline constexpr TColor FlatHintArrowStripColor = 5493503; // $0053D2FF hint arrow strip
+inline constexpr TColor FlatBlack = 0x000000;
+inline constexpr TColor FlatWhite = 0xFFFFFF;
+inline constexpr TColor FlatGray = 0x808080;
+// The system colour clWindowText (index 8).
+inline constexpr TColor FlatWindowTextColor = static_cast<TColor>(0x80000008u);
+
+} // namespace huevane
+
+// Resolves system colours through huevane::ResolveColor; the high byte of a
+// plain colour is ignored.
+QColor TColorToQColor(huevane::TColor color);
+
+// The nearest TColor ($00BBGGRR) of a QColor; alpha is dropped.
+huevane::TColor QColorToTColor(const QColor &color);

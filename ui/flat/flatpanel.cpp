@@ -1,0 +1,115 @@
+#include "flatpanel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QVariant>
+
+#include "flatfonts.h"
+#include "flatpalette.h"
+
+using huevane::TColor;
+
+TFlatPanel::TFlatPanel(QWidget *parent)
+    : QWidget(parent),
+      m_color(huevane::FlatWindowColor),
+      m_colorHighLight(huevane::FlatBorderColor),
+      m_colorShadow(huevane::FlatBorderColor)
+{
+    setFont(WindowFont());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TFlatPanel::~TFlatPanel() = default;
+
+TColor TFlatPanel::color() const
+{
+    if (!m_parentColor || !parentWidget())
+        return m_color;
+    const QWidget *p = parentWidget();
+    const QVariant v = p->property("Color");
+    if (v.isValid() && v.canConvert<int>())
+        return v.toInt();
+    return QColorToTColor(p->palette().color(p->backgroundRole()));
+}
+
+void TFlatPanel::setColor(TColor color)
+{
+    if (m_color == color && !m_parentColor)
+        return;
+    m_color = color;
+    m_parentColor = false;
+    update();
+    emit colorsChanged();
+}
+
+void TFlatPanel::setColorHighLight(TColor color)
+{
+    if (m_colorHighLight == color)
+        return;
+    m_colorHighLight = color;
+    update();
+    emit colorsChanged();
+}
+
+void TFlatPanel::setColorShadow(TColor color)
+{
+    if (m_colorShadow == color)
+        return;
+    m_colorShadow = color;
+    update();
+    emit colorsChanged();
+}
+
+void TFlatPanel::setParentColor(bool on)
+{
+    if (m_parentColor == on)
+        return;
+    m_parentColor = on;
+    watchParent();
+    update();
+    emit colorsChanged();
+}
+
+void TFlatPanel::watchParent()
+{
+    QWidget *p = m_parentColor ? parentWidget() : nullptr;
+    if (p == m_watchedParent)
+        return;
+    if (m_watchedParent)
+        m_watchedParent->removeEventFilter(this);
+    m_watchedParent = p;
+    if (p)
+        p->installEventFilter(this);
+}
+
+bool TFlatPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        watchParent();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+bool TFlatPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The parent's colour may come from its palette or its Color property.
+    if (watched == m_watchedParent
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::DynamicPropertyChange))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFlatPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, TColorToQColor(color()));
+    const QColor hi = TColorToQColor(m_colorHighLight);
+    const QColor sh = TColorToQColor(m_colorShadow);
+    // Highlight first, so the shadow owns the top-right and bottom-left corners.
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), hi);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), hi);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), sh);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), sh);
+}
