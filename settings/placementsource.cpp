@@ -1,0 +1,112 @@
+#include "settings/placementsource.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace huevane {
+
+namespace {
+
+TRect fromQRect(const QRect &r)
+{
+    return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+} // namespace
+
+TWidgetPlacement::TWidgetPlacement(QWidget *window) : m_window(window)
+{
+    // Read once, at start-up, like the rest of the application's metrics.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_pixelsPerInch = screen ? int(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
+
+QSize TWidgetPlacement::screenSize() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
+int TWidgetPlacement::pixelsPerInch() const
+{
+    return m_pixelsPerInch;
+}
+
+TWindowPlacement TWidgetPlacement::placement() const
+{
+    TWindowPlacement p;
+    p.flags = m_flags;
+    p.minPosition = m_minPosition;
+    p.maxPosition = m_maxPosition;
+    if (!m_window)
+        return p;
+    const Qt::WindowStates state = m_window->windowState();
+    p.showCmd = state & Qt::WindowMinimized   ? SW_SHOWMINIMIZED
+                : state & Qt::WindowMaximized ? SW_SHOWMAXIMIZED
+                                              : SW_SHOWNORMAL;
+    const QRect normal = m_window->normalGeometry();
+    p.normalPosition = (state & kNotNormal) && normal.isValid() ? fromQRect(normal)
+                                                                : fromQRect(m_window->frameGeometry());
+    return p;
+}
+
+void TWidgetPlacement::setPlacement(const TWindowPlacement &placement)
+{
+    m_flags = placement.flags;
+    m_minPosition = placement.minPosition;
+    m_maxPosition = placement.maxPosition;
+    if (m_window && !(m_window->windowState() & kNotNormal))
+        m_window->move(placement.normalPosition.left, placement.normalPosition.top);
+}
+
+TRect TWidgetPlacement::windowBounds() const
+{
+    return m_window ? fromQRect(m_window->frameGeometry()) : TRect{};
+}
+
+bool TWidgetPlacement::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+bool TWidgetPlacement::isApplicationMinimized() const
+{
+    return m_window && m_window->isMinimized();
+}
+
+void TWidgetPlacement::postMinimize()
+{
+    if (QWidget *w = m_window)
+        QTimer::singleShot(0, w, [w] { w->showMinimized(); });
+}
+
+void TWidgetPlacement::setMaximized(bool maximized)
+{
+    if (!m_window)
+        return;
+    const Qt::WindowStates state = m_window->windowState();
+    const Qt::WindowStates wanted =
+        (state & ~(Qt::WindowMaximized | Qt::WindowMinimized)) | (maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (wanted != state)
+        m_window->setWindowState(wanted);
+}
+
+bool TWidgetPlacement::isReachable(const TRect &rect) const
+{
+    const QRect r(rect.left, rect.top, rect.width(), rect.height());
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        if (screen->availableGeometry().intersects(r))
+            return true;
+    }
+    return false;
+}
+
+} // namespace huevane
