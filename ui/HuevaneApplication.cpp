@@ -1,0 +1,135 @@
+// The application object and its default error handler.
+#include "ui/HuevaneApplication.h"
+
+#include "core/errors.h"
+#include "ui/flat/systemcolors.h"
+#include "ui/flat/flatresources.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#ifndef HUEVANE_VERSION
+#define HUEVANE_VERSION "0.0.0.0"
+#endif
+
+namespace {
+
+THuevaneApplication::ErrorBoxHook &errorBoxHook()
+{
+    static THuevaneApplication::ErrorBoxHook hook;
+    return hook;
+}
+
+// Longest run without a break opportunity before one is inserted.
+constexpr int MaxUnbrokenRun = 40;
+
+} // namespace
+
+THuevaneApplication::THuevaneApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("OrvHuevane"));
+    setApplicationDisplayName(QString::fromLatin1(HuevaneTitle));
+    setOrganizationName(QStringLiteral("Orvik"));
+    setApplicationVersion(QStringLiteral(HUEVANE_VERSION));
+    InstallDesktopSystemColors();
+}
+
+THuevaneApplication::~THuevaneApplication() = default;
+
+int THuevaneApplication::Run(QWidget *mainWindow)
+{
+    setWindowIcon(MainIcon());
+    mainWindow->show();
+    return exec();
+}
+
+bool THuevaneApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const huevane::Exception &error) {
+        ShowMessage(error.message());
+    } catch (const std::exception &error) {
+        ShowMessage(error.what());
+    }
+    return false;
+}
+
+void THuevaneApplication::ShowException(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const huevane::Exception *>(&error))
+        ShowMessage(own->message());
+    else
+        ShowMessage(error.what());
+}
+
+void THuevaneApplication::ShowMessage(const std::string &message)
+{
+    // Cancel mode: a widget holding the mouse would keep it through the box.
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
+    const QString caption = QString::fromLatin1(HuevaneTitle);
+    const QString text = ErrorBoxText(message);
+    if (errorBoxHook()) {
+        errorBoxHook()(caption, text);
+        return;
+    }
+
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, caption, ErrorBoxDisplayText(text), QMessageBox::Ok,
+                    previous.data());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (previous && previous->isVisible()) {
+        previous->raise();
+        previous->activateWindow();
+    }
+}
+
+void THuevaneApplication::setErrorBoxHook(ErrorBoxHook hook)
+{
+    errorBoxHook() = std::move(hook);
+}
+
+QString ErrorBoxText(const std::string &message)
+{
+    std::string text = message;
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return QString::fromStdString(text);
+}
+
+QString ErrorBoxDisplayText(const QString &text)
+{
+    QString shown = text;
+    if (shown.size() > ErrorBoxMaxChars) {
+        const qsizetype keep = ErrorBoxMaxChars / 2;
+        qsizetype head = keep;
+        qsizetype tail = shown.size() - keep;
+        // Never split a surrogate pair.
+        if (shown.at(head - 1).isHighSurrogate())
+            --head;
+        if (shown.at(tail).isLowSurrogate())
+            ++tail;
+        shown = shown.left(head) + QChar(0x2026) + shown.mid(tail);
+    }
+    // A zero-width space lets the box wrap a long run that has no blank.
+    QString out;
+    out.reserve(shown.size() + shown.size() / MaxUnbrokenRun + 1);
+    int run = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run >= MaxUnbrokenRun && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+        out += c;
+        ++run;
+    }
+    return out;
+}

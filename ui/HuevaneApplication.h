@@ -1,0 +1,51 @@
+// The application object: title, identity, and the default error handler that
+// reports every exception a handler lets escape.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+class THuevaneApplication : public QApplication {
+    Q_OBJECT
+public:
+    // Sets the title "OrvHuevane", the name, organisation and version.
+    THuevaneApplication(int &argc, char **argv);
+    ~THuevaneApplication() override;
+
+    // Shows window, runs the message loop and returns its exit code.
+    int Run(QWidget *mainWindow);
+
+    // The one place errors are caught: an exception escaping an event handler
+    // is shown in the error box and the loop carries on.
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows an error in the error box, as the default error handler does.
+    // Usable without a THuevaneApplication (e.g. by the settings store).
+    static void ShowException(const std::exception &error);
+    static void ShowMessage(const std::string &message);
+
+    // When set, the error box calls the hook with caption and text instead
+    // of showing a box (tests capture errors with it). Empty restores the box.
+    using ErrorBoxHook = std::function<void(const QString &caption, const QString &text)>;
+    static void setErrorBoxHook(ErrorBoxHook hook);
+};
+
+// The application title: taskbar text and caption of every error box.
+inline constexpr const char *HuevaneTitle = "OrvHuevane";
+
+// The error text with a full stop appended when it is not empty and its last
+// byte comes after '.' (46) in unsigned order.
+QString ErrorBoxText(const std::string &message);
+
+// What the box shows of a text: very long texts are cut in the middle, and
+// long unbroken runs get break opportunities so the box can wrap them.
+QString ErrorBoxDisplayText(const QString &text);
+
+// Longest text the box shows before cutting the middle out.
+inline constexpr int ErrorBoxMaxChars = 2000;

@@ -1,0 +1,122 @@
+// Caption label, colour panel and colour dialog component.
+#include "ui/HuevaneMainControls.h"
+
+#include "ui/flat/flatfonts.h"
+#include "ui/flat/flatpalette.h"
+
+#include <QColorDialog>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+
+TCaptionLabel::TCaptionLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TCaptionLabel::setCaption(const QString &caption)
+{
+    if (caption == text())
+        return;
+    setText(caption);
+    adjustSize();
+    emit captionChanged(caption);
+}
+
+TColorPanel::TColorPanel(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TColorPanel::setColor(huevane::TColor color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+    emit colorChanged(color);
+}
+
+void TColorPanel::setCaption(const QString &caption)
+{
+    if (m_caption == caption)
+        return;
+    m_caption = caption;
+    update();
+}
+
+void TColorPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, TColorToQColor(m_color));
+    // The outer bevel is a one-pixel space; the inner one is lowered.
+    const QRect inner = r.adjusted(1, 1, -1, -1);
+    const QColor shadow = TColorToQColor(static_cast<huevane::TColor>(0x80000010u));
+    const QColor light = TColorToQColor(static_cast<huevane::TColor>(0x80000014u));
+    p.setPen(shadow);
+    p.drawLine(inner.topLeft(), inner.topRight());
+    p.drawLine(inner.topLeft(), inner.bottomLeft());
+    p.setPen(light);
+    p.drawLine(inner.bottomLeft(), inner.bottomRight());
+    p.drawLine(inner.topRight(), inner.bottomRight());
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+}
+
+void TColorPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
+void TColorPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+TColorDialogComponent::TColorDialogComponent(QObject *parent) : QObject(parent)
+{
+    m_custom.fill(qRgb(255, 255, 255));
+}
+
+bool TColorDialogComponent::Execute(QWidget *owner)
+{
+    IsolateQtProjectSettings();
+    // Qt keeps the dialog's custom colours in one static table: hand ours in.
+    for (int i = 0; i < CustomColorCount; ++i)
+        QColorDialog::setCustomColor(i, QColor::fromRgb(m_custom[size_t(i)]));
+
+    QColorDialog dialog(owner);
+    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    dialog.setOption(QColorDialog::ShowAlphaChannel, false);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setCurrentColor(TColorToQColor(huevane::ResolveColor(m_color)));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+
+    for (int i = 0; i < CustomColorCount; ++i)
+        m_custom[size_t(i)] = QColorDialog::customColor(i).rgb();
+    m_color = QColorToTColor(dialog.selectedColor());
+    return true;
+}
+
+void IsolateQtProjectSettings()
+{
+    static const bool done = [] {
+        // A path below a device file: no directory or file can be made there,
+        // not even by root.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("/dev/null/orvhuevane"));
+        return true;
+    }();
+    (void)done;
+}
