@@ -1,6 +1,13 @@
 #include "flathint.h"
 
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
 
 #include "flatfonts.h"
 #include "flatpalette.h"
@@ -26,8 +33,139 @@ HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen)
 }
 
 namespace {
+
 TFlatHint *g_style = nullptr;
+
+const char HintTextProperty[] = "_huevane_hint";
+const char HintShownProperty[] = "_huevane_hint_shown";
+
+// The nearest widget, from w up to its window, that carries a hint text.
+QWidget *HintOwner(QWidget *w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (!TFlatHint::hint(w).isEmpty())
+            return w;
+    return nullptr;
 }
+
+// Watches the whole application: pointer entering controls, and everything
+// that cancels a hint.
+class HintController : public QObject {
+public:
+    static HintController &instance()
+    {
+        static auto *controller = new HintController(qApp);
+        return *controller;
+    }
+
+    TFlatHintWindow *window() const { return m_window; }
+
+    void cancel()
+    {
+        m_showTimer.stop();
+        m_hideTimer.stop();
+        m_wasShowing = false;
+        if (m_window)
+            m_window->hide();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+            if (auto *w = qobject_cast<QWidget *>(watched); w && !qobject_cast<TFlatHintWindow *>(w->window())) {
+                m_pointer = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
+                pointerOn(w);
+            }
+            break;
+        case QEvent::MouseMove:
+            if (qobject_cast<QWidget *>(watched))
+                m_pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            break;
+        case QEvent::Leave:
+            if (watched == m_control) {
+                m_wasShowing = m_window && m_window->isVisible();
+                m_showTimer.stop();
+                m_hideTimer.stop();
+                if (m_window)
+                    m_window->hide();
+                m_control = nullptr;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (m_showTimer.isActive() || (m_window && m_window->isVisible()))
+                cancel();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit HintController(QObject *parent) : QObject(parent)
+    {
+        m_showTimer.setSingleShot(true);
+        m_hideTimer.setSingleShot(true);
+        m_hideTimer.setInterval(TFlatHint::HideDelayMs);
+        connect(&m_showTimer, &QTimer::timeout, this, [this] { show(); });
+        connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+            if (m_window)
+                m_window->hide();
+        });
+        qApp->installEventFilter(this);
+    }
+
+    void pointerOn(QWidget *w)
+    {
+        QWidget *owner = HintOwner(w);
+        if (owner == m_control)
+            return;
+        const bool quick = m_wasShowing || (m_window && m_window->isVisible());
+        m_showTimer.stop();
+        m_hideTimer.stop();
+        m_wasShowing = false;
+        if (m_window)
+            m_window->hide();
+        m_control = owner;
+        if (owner && TFlatHint::isHintShown(owner))
+            m_showTimer.start(quick ? TFlatHint::ReshowDelayMs : TFlatHint::ShowDelayMs);
+    }
+
+    void show()
+    {
+        QWidget *control = m_control;
+        if (!control || !control->isVisible() || !TFlatHint::isHintShown(control))
+            return;
+        // The hint window lives with the control's window, so it goes when
+        // that window is destroyed.
+        if (!m_window || m_window->parentWidget() != control->window()) {
+            delete m_window;
+            m_window = new TFlatHintWindow(control->window());
+        }
+        // The live pointer where the platform knows it, else the last one seen.
+        QPoint pointer = QCursor::pos();
+        if (!QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(pointer))
+            pointer = m_pointer;
+        m_window->showHint(TFlatHint::hint(control), pointer);
+        m_hideTimer.start();
+    }
+
+    QPointer<QWidget> m_control;
+    QPointer<TFlatHintWindow> m_window;
+    QPoint m_pointer;
+    QTimer m_showTimer;
+    QTimer m_hideTimer;
+    bool m_wasShowing = false;
+};
+
+} // namespace
 
 TFlatHint::TFlatHint(QObject *parent)
     : QObject(parent),
@@ -55,50 +193,120 @@ void TFlatHint::setHint(QWidget *control, const QString &text, bool shown)
 {
     if (!control)
         return;
-    control->setProperty("_flatHint", text);
-    control->setProperty("_flatHintShown", shown && !text.isEmpty());
+    control->setProperty(HintTextProperty, text.isEmpty() ? QVariant() : QVariant(text));
+    control->setProperty(HintShownProperty, shown && !text.isEmpty());
+    if (shown && !text.isEmpty())
+        HintController::instance();
 }
 
 QString TFlatHint::hint(const QWidget *control)
 {
-    return control ? control->property("_flatHint").toString() : QString();
+    return control ? control->property(HintTextProperty).toString() : QString();
 }
 
 bool TFlatHint::isHintShown(const QWidget *control)
 {
-    return control && control->property("_flatHintShown").toBool();
+    return control && control->property(HintShownProperty).toBool();
 }
 
-TFlatHintWindow *TFlatHint::hintWindow() { return nullptr; }
-void TFlatHint::cancelHint() {}
+TFlatHintWindow *TFlatHint::hintWindow()
+{
+    return HintController::instance().window();
+}
+
+void TFlatHint::cancelHint()
+{
+    HintController::instance().cancel();
+}
+
+namespace {
+
+struct HintLook {
+    QColor background, border, strip, arrow, text;
+    QFont font;
+    int maxWidth;
+};
+
+HintLook CurrentLook()
+{
+    // Without a style component the pack's defaults apply.
+    static QPointer<TFlatHint> fallback;
+    const TFlatHint *s = TFlatHint::applicationStyle();
+    if (!s) {
+        if (!fallback)
+            fallback = new TFlatHint(qApp);
+        s = fallback;
+    }
+    return {TColorToQColor(s->colorBackground()), TColorToQColor(s->colorBorder()),
+            TColorToQColor(s->colorArrowBackground()), TColorToQColor(s->colorArrow()),
+            TColorToQColor(s->colorText()), s->font(), s->maxHintWidth()};
+}
+
+} // namespace
 
 TFlatHintWindow::TFlatHintWindow(QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 TFlatHintWindow::~TFlatHintWindow() = default;
 
 QSize TFlatHintWindow::hintSize(const QString &text)
 {
-    const TFlatHint *style = TFlatHint::applicationStyle();
-    const QFont font = style ? style->font() : WindowFont();
-    const int wrap = (style ? style->maxHintWidth() : 200) - 22;
-    const QRect r = QFontMetrics(font).boundingRect(QRect(0, 0, wrap, 100000), Qt::TextWordWrap, text);
+    const HintLook look = CurrentLook();
+    const int wrap = look.maxWidth - 22;
+    const QRect r = QFontMetrics(look.font).boundingRect(QRect(0, 0, wrap, 1 << 20), Qt::TextWordWrap, text);
     return QSize(r.width() + 22, r.height() + 6);
 }
 
 void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
 {
     m_text = text;
-    m_placement = PlaceHint(pointer, hintSize(text), QRect());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_placement = PlaceHint(pointer, hintSize(text), screen ? screen->geometry() : QRect());
     setGeometry(m_placement.rect);
+    update();
     show();
+    raise();
 }
 
 void TFlatHintWindow::paintEvent(QPaintEvent *)
 {
+    const HintLook look = CurrentLook();
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    const QRect r = rect();
+    const bool left = m_placement.strip == HintPlacement::Side::Left;
+    p.fillRect(r, look.border);
+    const QRect inner = r.adjusted(1, 1, -1, -1);
+    const QRect strip = left ? QRect(inner.left(), inner.top(), StripWidth, inner.height())
+                             : QRect(inner.right() - StripWidth + 1, inner.top(), StripWidth, inner.height());
+    const QRect body = left ? inner.adjusted(StripWidth, 0, 0, 0) : inner.adjusted(0, 0, -StripWidth, 0);
+    p.fillRect(body, look.background);
+    p.fillRect(strip, look.strip);
+
+    // An arrow, 8 pixels square with 2-pixel strokes, two pixels in from the
+    // strip's edges, pointing into the named corner.
+    using C = HintPlacement::Corner;
+    const bool top = m_placement.arrow == C::TopLeft || m_placement.arrow == C::TopRight;
+    const bool toLeft = m_placement.arrow == C::TopLeft || m_placement.arrow == C::BottomLeft;
+    const int ax = toLeft ? strip.left() + 2 : strip.right() - 2 - 7;
+    const int ay = top ? strip.top() + 2 : strip.bottom() - 2 - 7;
+    const int sx = toLeft ? 1 : -1;
+    const int sy = top ? 1 : -1;
+    const int cx = toLeft ? ax : ax + 7; // corner pixel of the arrow box
+    const int cy = top ? ay : ay + 7;
+    for (int i = 0; i < 8; ++i) {
+        // Diagonal shaft, two pixels wide.
+        p.fillRect(QRect(cx + sx * i - (sx < 0 ? 1 : 0), cy + sy * i, 2, 1), look.arrow);
+    }
+    // Head: a horizontal and a vertical stroke along the corner's edges.
+    p.fillRect(QRect(toLeft ? cx : cx - 4, top ? cy : cy - 1, 5, 2), look.arrow);
+    p.fillRect(QRect(toLeft ? cx : cx - 1, top ? cy : cy - 4, 2, 5), look.arrow);
+
+    p.setFont(look.font);
+    p.setPen(look.text);
+    p.drawText(body.adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }

@@ -99,7 +99,8 @@ public:
     // wrapped at MaxHintWidth - 22 pixels, plus 22 wide and 6 high.
     static QSize hintSize(const QString &text);
 
-    // Shows text for a pointer at the given screen position.
+    // Shows text beside a pointer at the given screen position, placed on
+    // the primary screen's quarters.
     void showHint(const QString &text, QPoint pointer);
 
     QString text() const { return m_text; }

@@ -1,11 +1,51 @@
 #include "flatresources.h"
 
-void InitFlatResources() {}
-QIcon MainIcon() { return QIcon(); }
-QCursor HandCursor() { return QCursor(Qt::PointingHandCursor); }
+#include <QBitmap>
+#include <QFile>
+
+// Q_INIT_RESOURCE must be used outside any namespace; referring to the
+// resource's init function also keeps its object in the link.
+static void InitHuevaneQrc()
+{
+    Q_INIT_RESOURCE(huevane);
+}
+
+void InitFlatResources()
+{
+    static const bool done = (InitHuevaneQrc(), true);
+    (void)done;
+}
+
+QIcon MainIcon()
+{
+    InitFlatResources();
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/MAINICON_%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QCursor HandCursor()
+{
+    InitFlatResources();
+    return QCursor(QPixmap(QString::fromLatin1(HandCursorPngPath)), 13, 8);
+}
+
 const QByteArray &ClickSoundWave()
 {
-    static const QByteArray empty;
-    return empty;
+    static const QByteArray wave = [] {
+        InitFlatResources();
+        QFile file(QString::fromLatin1(ClickSoundPath));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return wave;
 }
-QPixmap AboutPicture() { return QPixmap(); }
+
+QPixmap AboutPicture()
+{
+    InitFlatResources();
+    QPixmap picture(QString::fromLatin1(AboutPicturePath));
+    if (!picture.isNull())
+        picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+    return picture;
+}

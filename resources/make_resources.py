@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Draws and synthesises the application's resources: the icon, the hand
+cursor, the click sound and the About picture. Standard library only; the
+output is committed beside this script.
+
+    python3 make_resources.py [--preview DIR]
+
+--preview also writes enlarged PNGs of every picture, and a plot of the
+click's waveform, for looking at them.
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# ---------------------------------------------------------------- canvas
+
+
+class Canvas:
+    """An RGB picture with a coverage mask (True = drawn)."""
+
+    def __init__(self, w, h, fill=(0, 0, 0)):
+        self.w, self.h = w, h
+        self.px = [[fill] * w for _ in range(h)]
+        self.opaque = [[False] * w for _ in range(h)]
+
+    def set(self, x, y, c, a=1.0):
+        if not (0 <= x < self.w and 0 <= y < self.h) or a <= 0:
+            return
+        if self.opaque[y][x] and a < 1:
+            o = self.px[y][x]
+            self.px[y][x] = tuple(round(o[i] * (1 - a) + c[i] * a) for i in range(3))
+        elif self.opaque[y][x] or a >= 0.5:
+            self.px[y][x] = c
+            self.opaque[y][x] = True
+
+    def rect(self, x0, y0, x1, y1, c):
+        """Fills columns x0..x1-1, rows y0..y1-1."""
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.px[y][x] = c
+                self.opaque[y][x] = True
+
+    def shape(self, inside, c, ss=4):
+        """Blends colour c where inside(x, y) holds, 4 x 4 samples a pixel."""
+        for y in range(self.h):
+            for x in range(self.w):
+                hits = 0
+                for j in range(ss):
+                    for i in range(ss):
+                        if inside(x + (i + 0.5) / ss, y + (j + 0.5) / ss):
+                            hits += 1
+                if hits:
+                    self.set(x, y, c, hits / (ss * ss))
+
+
+# ---------------------------------------------------------------- drawing
+
+BORDER = (0, 0, 0)
+TITLE = (36, 36, 56)
+BODY = (215, 215, 200)        # the window colour of the application
+SWATCH_EDGE = (160, 150, 131)
+RAINBOW = [(255, 40, 40), (255, 150, 30), (255, 235, 40), (60, 210, 70),
+           (40, 200, 230), (50, 90, 255), (170, 70, 230)]
+PASTELS = [(255, 182, 193), (255, 218, 185), (255, 250, 160), (189, 252, 201),
+           (173, 216, 230), (216, 191, 216), (175, 238, 238), (251, 206, 177),
+           (200, 162, 220), (170, 240, 170), (150, 200, 245), (255, 204, 229)]
+
+
+def arrow_shape(cx, cy, r, t, tail, head_len, head_half, grow=0.0):
+    """The curved arrow: a tail rising on x = cx - r from cy + tail to cy, a
+    quarter ring bending right to the top (cx, cy - r), and a head there
+    pointing right. grow widens the whole shape (for the outline)."""
+    half = t / 2 + grow
+
+    def inside(x, y):
+        dx, dy = x - cx, y - cy
+        if abs(dx + r) <= half and 0 <= dy <= tail + grow:
+            return True
+        if dx <= 0 and dy <= 0 and abs(math.hypot(dx, dy) - r) <= half:
+            return True
+        tip_x, base_x = cx + head_len + grow * 1.6, cx - grow
+        if base_x <= x <= tip_x:
+            reach = (head_half + grow) * (tip_x - x) / (tip_x - base_x)
+            if abs(y - (cy - r)) <= reach:
+                return True
+        return False
+
+    return inside
+
+
+def draw_window_picture(c, size):
+    """The window with a rainbow strip in its title bar, pastel swatches on
+    the left and the arrow on the right, scaled from a 48-pixel design."""
+    u = size / 48.0
+
+    def q(v):
+        return int(round(v * u))
+
+    x0, x1, y0, y1 = q(2), q(46), q(5), q(43)
+    bar = max(4, q(9))
+    c.rect(x0, y0, x1, y1, BORDER)
+    c.rect(x0 + 1, y0 + 1, x1 - 1, y0 + bar, TITLE)
+    c.rect(x0 + 1, y0 + bar, x1 - 1, y1 - 1, BODY)
+    # Rainbow strip at the left end of the title bar.
+    band = max(1, q(3))
+    inset = 1 if size < 32 else q(2)
+    bands = RAINBOW if size >= 32 else RAINBOW[:5]
+    for i, col in enumerate(bands):
+        c.rect(x0 + 1 + inset + i * band, y0 + 1 + inset, x0 + 1 + inset + (i + 1) * band, y0 + bar - inset, col)
+    # Pastel swatches on the left of the body.
+    cols, rows, cell = {16: (2, 2, 2), 32: (3, 3, 4)}.get(size, (4, 3, q(4.5)))
+    gx, gy = x0 + 1 + max(1, q(4)), y0 + bar + max(1, q(5))
+    for k in range(cols * rows):
+        col = PASTELS[k]
+        sx, sy = gx + (k % cols) * (cell + 1), gy + (k // cols) * (cell + 1)
+        if size >= 32:
+            c.rect(sx, sy, sx + cell, sy + cell, SWATCH_EDGE)
+            c.rect(sx + 1, sy + 1, sx + cell - 1, sy + cell - 1, col)
+        else:
+            c.rect(sx, sy, sx + cell, sy + cell, col)
+    # The white curved arrow, outlined in black.
+    if size >= 32:
+        shape = dict(cx=37 * u, cy=28 * u, r=6 * u, t=3.2 * u, tail=9 * u, head_len=6 * u, head_half=4.5 * u)
+        grow = 1.0 * u
+    else:
+        shape = dict(cx=11.5, cy=10.5, r=2.0, t=1.3, tail=1.8, head_len=2.4, head_half=1.8)
+        grow = 0.7
+    c.shape(arrow_shape(grow=grow, **shape), BORDER)
+    c.shape(arrow_shape(**shape), (255, 255, 255))
+    return c
+
+
+# ---------------------------------------------------------------- files
+
+
+def png_bytes(w, h, rows_rgba):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b''.join(b'\x00' + bytes(v for px in row for v in px) for row in rows_rgba)
+    return (b'\x89PNG\r\n\x1a\n'
+            + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9))
+            + chunk(b'IEND', b''))
+
+
+def canvas_rgba(c, scale=1):
+    rows = []
+    for y in range(c.h):
+        row = []
+        for x in range(c.w):
+            a = 255 if c.opaque[y][x] else 0
+            row.extend([c.px[y][x] + (a,)] * scale)
+        rows.extend([row] * scale)
+    return rows
+
+
+def bmp24_rows(c, h_rows):
+    """Bottom-up BGR rows padded to four bytes."""
+    out = b''
+    for y in reversed(range(h_rows)):
+        row = b''.join(bytes((p[2], p[1], p[0])) for p in c.px[y])
+        out += row + b'\x00' * ((4 - len(row) % 4) % 4)
+    return out
+
+
+def and_mask_rows(c):
+    """Bottom-up 1-bit mask (1 = transparent) padded to four bytes."""
+    stride = ((c.w + 31) // 32) * 4
+    out = b''
+    for y in reversed(range(c.h)):
+        bits = bytearray(stride)
+        for x in range(c.w):
+            if not c.opaque[y][x]:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        out += bytes(bits)
+    return out
+
+
+def ico_bytes(canvases):
+    images = []
+    for c in canvases:
+        xor = bmp24_rows(c, c.h)
+        mask = and_mask_rows(c)
+        header = struct.pack('<IiiHHIIiiII', 40, c.w, c.h * 2, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
+        images.append(header + xor + mask)
+    out = struct.pack('<HHH', 0, 1, len(canvases))
+    offset = 6 + 16 * len(canvases)
+    for c, img in zip(canvases, images):
+        out += struct.pack('<BBBBHHII', c.w % 256, c.h % 256, 0, 0, 1, 24, len(img), offset)
+        offset += len(img)
+    return out + b''.join(images)
+
+
+def cur_bytes(c, hot_x, hot_y, palette):
+    """A one-image cursor, 8 bits per pixel; c.px holds palette indexes."""
+    stride = (c.w + 3) // 4 * 4
+    xor = b''
+    for y in reversed(range(c.h)):
+        xor += bytes(c.px[y]) + b'\x00' * (stride - c.w)
+    mask = and_mask_rows(c)
+    pal = b''.join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    pal += b'\x00' * (1024 - len(pal))
+    header = struct.pack('<IiiHHIIiiII', 40, c.w, c.h * 2, 1, 8, 0, len(xor) + len(mask), 0, 0, 256, 0)
+    img = header + pal + xor + mask
+    return (struct.pack('<HHH', 0, 2, 1)
+            + struct.pack('<BBBBHHII', c.w, c.h, 0, 0, hot_x, hot_y, len(img), 22)
+            + img)
+
+
+def bmp_bytes(c):
+    pixels = bmp24_rows(c, c.h)
+    info = struct.pack('<IiiHHIIiiII', 40, c.w, c.h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return struct.pack('<2sIHHI', b'BM', 14 + 40 + len(pixels), 0, 0, 14 + 40) + info + pixels
+
+
+# ---------------------------------------------------------------- hand cursor
+
+HAND_HOT = (13, 8)
+
+
+def hand_cursor():
+    """White hand with black outline, index finger up, tip at (13, 8).
+    Pixel values are palette indexes: 0 black, 1 white."""
+    w = h = 32
+    inside = [[False] * w for _ in range(h)]
+
+    def fill(x0, y0, x1, y1):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                inside[y][x] = True
+
+    # Index finger, rounded top: its tip row holds the hot spot.
+    fill(12, 9, 14, 9)
+    fill(11, 10, 15, 22)
+    # Folded middle, ring and little fingers.
+    fill(16, 15, 19, 22)
+    fill(20, 16, 23, 22)
+    fill(24, 18, 26, 22)
+    # Palm and wrist.
+    fill(9, 21, 26, 27)
+    fill(10, 28, 25, 29)
+    # Thumb, reaching up and left from the palm.
+    for i in range(5):
+        fill(6 + i, 18 + i, 8 + i, 20 + i)
+
+    c = Canvas(w, h, fill=0)
+    for y in range(h):
+        for x in range(w):
+            if inside[y][x]:
+                c.px[y][x] = 1
+                c.opaque[y][x] = True
+    # Outline: every outside pixel touching the hand.
+    for y in range(h):
+        for x in range(w):
+            if inside[y][x]:
+                continue
+            near = any(0 <= x + dx < w and 0 <= y + dy < h and inside[y + dy][x + dx]
+                       for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+            if near:
+                c.px[y][x] = 0
+                c.opaque[y][x] = True
+    # Creases between the folded fingers.
+    for x, y0, y1 in ((16, 15, 19), (20, 16, 19), (24, 18, 20)):
+        for y in range(y0, y1 + 1):
+            c.px[y][x] = 0
+    return c
+
+
+# ---------------------------------------------------------------- click
+
+RATE = 22050
+SAMPLES = 2431
+
+
+def click_samples():
+    """A soft click: a damped low tone with a little filtered noise at the
+    onset, fast attack, exponential decay, no DC, peak about -10 dBFS."""
+    seed = 0x2545F491
+    lp = 0.0
+    out = []
+    for n in range(SAMPLES):
+        t = n / RATE
+        attack = min(1.0, t / 0.0008)
+        tone = math.sin(2 * math.pi * 740 * t) * math.exp(-t / 0.014)
+        tone += 0.35 * math.sin(2 * math.pi * 1480 * t + 0.6) * math.exp(-t / 0.006)
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        noise = (seed / 0x7FFFFFFF) * 2 - 1
+        lp += 0.25 * (noise - lp)
+        burst = lp * math.exp(-t / 0.002)
+        out.append(attack * (tone + 0.8 * burst))
+    # DC blocker, then a short fade so the last sample is silent.
+    y, prev_x, blocked = 0.0, 0.0, []
+    for x in out:
+        y = x - prev_x + 0.995 * y
+        prev_x = x
+        blocked.append(y)
+    mean = sum(blocked) / len(blocked)
+    blocked = [v - mean for v in blocked]
+    fade = int(0.004 * RATE)
+    for i in range(fade):
+        blocked[-1 - i] *= i / fade
+    peak = max(abs(v) for v in blocked)
+    scale = 0.32 * 32767 / peak
+    return [max(-32767, min(32767, round(v * scale))) for v in blocked]
+
+
+def wav_bytes(samples):
+    data = struct.pack('<%dh' % len(samples), *samples)
+    fmt = struct.pack('<HHIIHH', 1, 1, RATE, RATE * 2, 2, 16)
+    return (b'RIFF' + struct.pack('<I', 4 + 8 + len(fmt) + 8 + len(data)) + b'WAVE'
+            + b'fmt ' + struct.pack('<I', len(fmt)) + fmt
+            + b'data' + struct.pack('<I', len(data)) + data)
+
+
+def waveform_png(samples, w=1200, h=300):
+    rows = [[(255, 255, 255, 255)] * w for _ in range(h)]
+    mid = h // 2
+    for x in range(w):
+        rows[mid][x] = (180, 180, 180, 255)
+    n = len(samples)
+    for x in range(w):
+        seg = samples[x * n // w:max(x * n // w + 1, (x + 1) * n // w)]
+        lo, hi = min(seg), max(seg)
+        y0 = mid - round(hi / 32768 * (h / 2 - 2))
+        y1 = mid - round(lo / 32768 * (h / 2 - 2))
+        for y in range(y0, y1 + 1):
+            rows[y][x] = (20, 60, 200, 255)
+    return png_bytes(w, h, rows)
+
+
+# ---------------------------------------------------------------- main
+
+QRC = """<!DOCTYPE RCC>
+<RCC version="1.0">
+  <qresource prefix="/">
+    <file>MAINICON.ico</file>
+    <file>MAINICON_16.png</file>
+    <file>MAINICON_32.png</file>
+    <file>MAINICON_48.png</file>
+    <file>CURSOR_1.cur</file>
+    <file>CURSOR_1.png</file>
+    <file>ENC_001.wav</file>
+    <file>ABOUT_IMAGE.bmp</file>
+  </qresource>
+</RCC>
+"""
+
+
+def write(name, data):
+    with open(os.path.join(HERE, name), 'wb') as f:
+        f.write(data)
+
+
+def main(argv):
+    preview = argv[argv.index('--preview') + 1] if '--preview' in argv else None
+
+    icons = []
+    for s in (16, 32, 48):
+        c = draw_window_picture(Canvas(s, s), s)
+        icons.append(c)
+        write('MAINICON_%d.png' % s, png_bytes(s, s, canvas_rgba(c)))
+    write('MAINICON.ico', ico_bytes(icons))
+
+    hand = hand_cursor()
+    write('CURSOR_1.cur', cur_bytes(hand, HAND_HOT[0], HAND_HOT[1], [(0, 0, 0), (255, 255, 255)]))
+    hand_rgb = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            hand_rgb.px[y][x] = (255, 255, 255) if hand.px[y][x] == 1 else (0, 0, 0)
+            hand_rgb.opaque[y][x] = hand.opaque[y][x]
+    write('CURSOR_1.png', png_bytes(32, 32, canvas_rgba(hand_rgb)))
+
+    samples = click_samples()
+    write('ENC_001.wav', wav_bytes(samples))
+
+    about = Canvas(48, 48, fill=(255, 0, 255))
+    draw_window_picture(about, 48)
+    write('ABOUT_IMAGE.bmp', bmp_bytes(about))
+
+    with open(os.path.join(HERE, 'huevane.qrc'), 'w') as f:
+        f.write(QRC)
+
+    if preview:
+        os.makedirs(preview, exist_ok=True)
+        for c in icons:
+            k = 256 // c.w
+            with open(os.path.join(preview, 'icon%d.png' % c.w), 'wb') as f:
+                f.write(png_bytes(c.w * k, c.h * k, canvas_rgba(c, k)))
+        with open(os.path.join(preview, 'hand.png'), 'wb') as f:
+            f.write(png_bytes(256, 256, canvas_rgba(hand_rgb, 8)))
+        about.opaque = [[True] * 48 for _ in range(48)]
+        with open(os.path.join(preview, 'about.png'), 'wb') as f:
+            f.write(png_bytes(384, 384, canvas_rgba(about, 8)))
+        with open(os.path.join(preview, 'click.png'), 'wb') as f:
+            f.write(waveform_png(samples))
+
+
+if __name__ == '__main__':
+    main(sys.argv[1:])
