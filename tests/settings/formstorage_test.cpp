@@ -1,0 +1,433 @@
+// The store over an in-memory medium and fixed placement numbers.
+#include "fakeform.h"
+#include "memorymedium.h"
+
+#include "settings/formstorage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace huevane;
+
+namespace {
+
+using Pairs = std::vector<std::pair<QString, QString>>;
+
+// The twenty values a first run leaves, in writing order (with "Visible" filled in).
+Pairs workedExample(const char *visible)
+{
+    return {
+        {"FormVersion", "0"},
+        {"Flags", "0"},
+        {"ShowCmd", "1"},
+        {"PixelsPerInch", "96"},
+        {"MinMaxPos(1024x768)", "-1,-1,0,0"},
+        {"MinMaxPos", "-1,-1,0,0"},
+        {"NormPos(1024x768)", "258,296,765,471"},
+        {"NormPos", "258,296,765,471"},
+        {"Visible", visible},
+        {"pnlColor_Color", "16384255"},
+        {"ColorDialog1_Color", "0"},
+        {"lbRed_Caption", "255"},
+        {"lbBlue_Caption", "250"},
+        {"lbGreen_Caption", "0"},
+        {"edRed_ColorFlat", "255"},
+        {"edGreen_ColorFlat", "0"},
+        {"edBlue_ColorFlat", "255"},
+        {"edDelphi_Text", "$00FA00FF"},
+        {"edHtml_Text", "#FF00FA"},
+        {"edDecimal_Text", "16384255"},
+    };
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = CreateMainWindowStorage(&form);
+        auto m = std::make_unique<MemoryMedium>();
+        medium = m.get();
+        store->setMedium(std::move(m));
+        auto p = std::make_unique<FakePlacement>();
+        place = p.get();
+        store->setPlacementSource(std::move(p));
+        store->setErrorHandler([this](const Exception &e) { errors.emplace_back(e.what()); });
+        form.store = store;
+    }
+
+    void preset(const Pairs &values)
+    {
+        for (const auto &[name, text] : values)
+            medium->set(name, text);
+    }
+
+    // First display of the window, as the message loop does it.
+    void start()
+    {
+        store->attach(&form);
+        form.show();
+    }
+
+    FakeForm form;
+    TFormStorage *store = nullptr;
+    MemoryMedium *medium = nullptr;
+    FakePlacement *place = nullptr;
+    std::vector<std::string> errors;
+};
+
+TEST_F(StoreTest, FirstRunClosedWithCloseButtonWritesTheWorkedExample)
+{
+    start();
+    EXPECT_EQ(medium->keyPath(), "Software\\Orvik\\OrvikHuevane");
+    EXPECT_TRUE(store->isRestored());
+    EXPECT_FALSE(store->positionApplied());
+    EXPECT_EQ(place->maximized, std::optional<bool>(false));
+    EXPECT_EQ(place->minimizePosts, 0);
+    EXPECT_TRUE(medium->values.empty());
+
+    store->formDestroy();
+    EXPECT_EQ(medium->pairs(), workedExample("1"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreTest, RestoreRunsBeforeTheWindowsOwnShowEvent)
+{
+    preset(workedExample("1"));
+    medium->set("pnlColor_Color", "255");
+    start();
+    EXPECT_EQ(form.colorAtShowEvent, std::optional<int>(255));
+    EXPECT_EQ(form.positionAppliedAtShowEvent, std::optional<bool>(true));
+    EXPECT_EQ(place->applied.front().normalPosition, (TRect{258, 296, 765, 471}));
+}
+
+TEST_F(StoreTest, AcceptedCloseSavesOnceWithVisibleZero)
+{
+    start();
+    form.refuseClose = true;
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(medium->commits, 0);
+
+    form.refuseClose = false;
+    place->appMinimized = true;
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(medium->get("Visible"), QString("0"));
+    EXPECT_EQ(medium->get("ShowCmd"), QString("2"));
+    store->formDestroy();
+    EXPECT_EQ(medium->commits, 1);
+}
+
+TEST_F(StoreTest, SavedValuesComeBackInTheNextRun)
+{
+    start();
+    form.pnlColor->setColor(int(0x8000000F));
+    form.edHtml->setText("  #00FF80\t");
+    form.edDecimal->setText("");
+    form.lbRed->setCaption("abc");
+    store->formDestroy();
+    EXPECT_EQ(medium->get("pnlColor_Color"), QString("-2147483633"));
+    EXPECT_EQ(medium->get("edHtml_Text"), QString("#00FF80"));
+    EXPECT_EQ(medium->get("edDecimal_Text"), QString(""));
+
+    FakeForm next;
+    TFormStorage *again = CreateMainWindowStorage(&next);
+    again->setMedium(std::make_unique<MemoryMedium>(*medium));
+    again->setPlacementSource(std::make_unique<FakePlacement>());
+    again->attach(&next);
+    next.show();
+    EXPECT_EQ(next.pnlColor->color(), int(0x8000000F));
+    EXPECT_EQ(next.edHtml->text(), "#00FF80");
+    EXPECT_EQ(next.edDecimal->text(), "");
+    EXPECT_EQ(next.lbRed->caption(), "abc");
+}
+
+TEST_F(StoreTest, StoredPropertiesAreRestoredByTheirRules)
+{
+    struct ColorCase {
+        std::optional<QString> stored;
+        int expected;
+    };
+    const ColorCase colors[] = {
+        {QString("abc"), 0},
+        {QString(" 255 "), 255},
+        {QString("$FF"), 255},
+        {QString(""), 0},
+        {QString("-2147483633"), int(0x8000000F)},
+        {std::nullopt, 16384255},
+    };
+    for (const ColorCase &c : colors) {
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        m->sectionExists = true;
+        if (c.stored)
+            m->set("pnlColor_Color", *c.stored);
+        s->setMedium(std::move(m));
+        s->setPlacementSource(std::make_unique<FakePlacement>());
+        s->attach(&f);
+        s->RestoreSettings();
+        EXPECT_EQ(f.pnlColor->color(), c.expected) << c.stored.value_or("<missing>").toStdString();
+    }
+
+    struct TextCase {
+        const char *valueName;
+        std::optional<QString> stored;
+        QString expected;
+        QString (*read)(const FakeForm &);
+    };
+    const auto html = [](const FakeForm &f) { return f.edHtml->text(); };
+    const auto red = [](const FakeForm &f) { return f.lbRed->caption(); };
+    const TextCase texts[] = {
+        {"edHtml_Text", QString(" #00FF00 "), "#00FF00", html},
+        {"edHtml_Text", QString("\t\x01#00FF00\r\n"), "#00FF00", html},
+        {"edHtml_Text", QString(""), "", html},
+        {"lbRed_Caption", std::nullopt, "255", red},
+        {"lbRed_Caption", QString("abc"), "abc", red},
+    };
+    for (const TextCase &c : texts) {
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        m->sectionExists = true;
+        if (c.stored)
+            m->set(c.valueName, *c.stored);
+        s->setMedium(std::move(m));
+        s->setPlacementSource(std::make_unique<FakePlacement>());
+        s->attach(&f);
+        s->RestoreSettings();
+        EXPECT_EQ(c.read(f), c.expected) << c.valueName << " " << c.stored.value_or("<missing>").toStdString();
+    }
+}
+
+TEST_F(StoreTest, UnreadablePropertyKeepsItsValueSilently)
+{
+    medium->set("pnlColor_Color", "255", /*isText=*/false);
+    medium->set("edHtml_Text", "#123456");
+    start();
+    EXPECT_EQ(form.pnlColor->color(), 16384255);
+    EXPECT_EQ(form.edHtml->text(), "#123456");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(store->isRestored());
+}
+
+TEST_F(StoreTest, ListIsResolvedWithoutRegardToCaseAndBadEntriesDropped)
+{
+    store->setStoredProps({" PNLCOLOR . color ", "nosuch.Color", "lbRed", ".Caption", "lbRed.", "edHtml.NoSuchProp"});
+    medium->set("pnlColor_Color", "255");
+    start();
+    EXPECT_EQ(store->storedProps(), QStringList({" PNLCOLOR . color ", "edHtml.NoSuchProp"}));
+    EXPECT_EQ(form.pnlColor->color(), 255);
+    store->formDestroy();
+    // Value names use the declared names; the missing property is passed over.
+    EXPECT_EQ(medium->get("pnlColor_Color"), QString("255"));
+    EXPECT_EQ(medium->values.size(), 10u);   // nine placement values and the panel colour
+}
+
+TEST_F(StoreTest, PlacementIsRestoredByTheStoredTexts)
+{
+    struct Case {
+        const char *what;
+        Pairs stored;
+        QSize screen;
+        std::optional<TRect> appliedAt;   // nothing: not applied, the window centres itself
+    };
+    const QSize small(1024, 768), large(1280, 1024);
+    const Case cases[] = {
+        {"nothing stored", {}, small, std::nullopt},
+        {"size-named text preferred",
+         {{"NormPos(1024x768)", "10,20,517,195"}, {"NormPos", "30,40,537,215"}},
+         small,
+         TRect{10, 20, 517, 195}},
+        {"unknown screen size uses the plain name",
+         {{"NormPos(1024x768)", "10,20,517,195"}, {"NormPos", "258,296,765,471"}},
+         large,
+         TRect{258, 296, 765, 471}},
+        {"pixels per inch differ", {{"NormPos", "10,20,517,195"}, {"PixelsPerInch", "120"}}, small, std::nullopt},
+        {"pixels per inch unreadable counts as equal",
+         {{"NormPos", "10,20,517,195"}, {"PixelsPerInch", "x"}},
+         small,
+         TRect{10, 20, 517, 195}},
+        {"words split at blanks and commas", {{"NormPos", "100 ,, 50"}}, small, TRect{100, 50, 607, 225}},
+        {"stored size ignored", {{"NormPos", "10,20,100,100"}}, small, TRect{10, 20, 517, 195}},
+        {"min-max text alone applies the current rectangle",
+         {{"MinMaxPos", "-1,-1,0,0"}},
+         small,
+         TRect{258, 296, 765, 471}},
+        {"off every screen is centred", {{"NormPos", "3000,2000,3507,2175"}}, small, std::nullopt},
+        {"partly on screen is kept", {{"NormPos", "-200,-100,307,75"}}, small, TRect{-200, -100, 307, 75}},
+    };
+    for (const Case &c : cases) {
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        m->sectionExists = true;
+        for (const auto &[name, text] : c.stored)
+            m->set(name, text);
+        s->setMedium(std::move(m));
+        auto p = std::make_unique<FakePlacement>();
+        p->screen = c.screen;
+        FakePlacement *fake = p.get();
+        s->setPlacementSource(std::move(p));
+        s->attach(&f);
+        s->RestoreSettings();
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(s->positionApplied(), c.appliedAt.has_value());
+        if (c.appliedAt) {
+            ASSERT_EQ(fake->applied.size(), 2u);
+            EXPECT_EQ(fake->applied[0].normalPosition, *c.appliedAt);
+            EXPECT_EQ(fake->applied[0].showCmd, SW_HIDE);
+        } else {
+            ASSERT_EQ(fake->applied.size(), 1u);
+        }
+        // The last step always sets the maximised position to the origin.
+        EXPECT_EQ(fake->applied.back().maxPosition, QPoint(0, 0));
+    }
+}
+
+TEST_F(StoreTest, ShowCmdMapsToTheWindowState)
+{
+    enum Expect { Normal, Maximized, Minimized };
+    const std::pair<std::optional<QString>, Expect> cases[] = {
+        {QString("0"), Normal},  {QString("1"), Normal},      {QString("2"), Minimized}, {QString("3"), Maximized},
+        {QString("4"), Normal},  {QString("5"), Normal},      {QString("6"), Minimized}, {QString("7"), Minimized},
+        {QString("8"), Normal},  {QString("9"), Normal},      {QString("10"), Normal},   {QString(""), Normal},
+        {QString("abc"), Normal}, {QString(" 3"), Maximized},  {QString("3 "), Normal}, {std::nullopt, Normal},
+    };
+    for (const auto &[stored, expected] : cases) {
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        m->sectionExists = true;
+        if (stored)
+            m->set("ShowCmd", *stored);
+        m->set("PixelsPerInch", "120");   // state is restored even when the position is not
+        s->setMedium(std::move(m));
+        auto p = std::make_unique<FakePlacement>();
+        FakePlacement *fake = p.get();
+        s->setPlacementSource(std::move(p));
+        s->attach(&f);
+        s->RestoreSettings();
+        SCOPED_TRACE(stored.value_or("<missing>").toStdString());
+        EXPECT_EQ(fake->minimizePosts, expected == Minimized ? 1 : 0);
+        if (expected == Minimized)
+            EXPECT_FALSE(fake->maximized.has_value());
+        else
+            EXPECT_EQ(fake->maximized, std::optional<bool>(expected == Maximized));
+    }
+}
+
+TEST_F(StoreTest, OlderFormVersionRestoresNothingButSavesAsUsual)
+{
+    preset(workedExample("1"));
+    medium->set("FormVersion", "-1");
+    medium->set("pnlColor_Color", "255");
+    medium->set("ShowCmd", "3");
+    start();
+    EXPECT_EQ(form.pnlColor->color(), 16384255);
+    EXPECT_FALSE(store->positionApplied());
+    EXPECT_FALSE(place->maximized.has_value());
+    EXPECT_TRUE(store->isRestored());
+    store->formDestroy();
+    EXPECT_EQ(medium->get("FormVersion"), QString("0"));
+    EXPECT_EQ(medium->get("pnlColor_Color"), QString("16384255"));
+}
+
+TEST_F(StoreTest, RestoreErrorIsReportedAndBlocksSavingForTheRun)
+{
+    struct Case {
+        MemoryMedium::Fail fail;
+        const char *name;
+        const char *message;
+    };
+    const Case cases[] = {
+        {MemoryMedium::Fail::GetData, "FormVersion", "Failed to get data for 'FormVersion'"},
+        {MemoryMedium::Fail::GetData, "Flags", "Failed to get data for 'Flags'"},
+        {MemoryMedium::Fail::InvalidType, "Flags", "Invalid data type for 'Flags'"},
+        {MemoryMedium::Fail::InvalidType, "ShowCmd", "Invalid data type for 'ShowCmd'"},
+    };
+    for (const Case &c : cases) {
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        MemoryMedium *mem = m.get();
+        for (const auto &[name, text] : workedExample("1"))
+            mem->set(name, text);
+        mem->set("pnlColor_Color", "255");
+        mem->failure = c.fail;
+        mem->failName = c.name;
+        s->setMedium(std::move(m));
+        s->setPlacementSource(std::make_unique<FakePlacement>());
+        std::vector<std::string> seen;
+        s->setErrorHandler([&seen](const Exception &e) { seen.emplace_back(e.what()); });
+        s->attach(&f);
+        f.show();   // the show goes on despite the error
+        SCOPED_TRACE(c.message);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(seen, std::vector<std::string>{c.message});
+        EXPECT_FALSE(s->isRestored());
+        EXPECT_EQ(f.pnlColor->color(), 16384255);
+        const Pairs before = mem->pairs();
+        mem->failure = MemoryMedium::Fail::None;
+        EXPECT_TRUE(f.close());
+        s->formDestroy();
+        EXPECT_EQ(mem->pairs(), before);
+        EXPECT_EQ(mem->commits, 0);
+    }
+}
+
+TEST_F(StoreTest, FailedSaveOnCloseIsTriedAgainOnDestroy)
+{
+    start();
+    medium->failure = MemoryMedium::Fail::SetData;
+    medium->failName = "NormPos";
+    EXPECT_TRUE(form.close());   // the answer stays yes
+    EXPECT_EQ(errors, std::vector<std::string>{"Failed to set data for 'NormPos'"});
+    EXPECT_FALSE(store->isSaved());
+    // Written up to the failing value, nothing after it.
+    EXPECT_EQ(medium->values.size(), 7u);
+    EXPECT_EQ(medium->values.back().name, "NormPos(1024x768)");
+
+    medium->failure = MemoryMedium::Fail::None;
+    store->formDestroy();
+    EXPECT_TRUE(store->isSaved());
+    EXPECT_EQ(medium->pairs(), workedExample("1"));
+}
+
+TEST_F(StoreTest, SaveErrorsReachTheHandler)
+{
+    const std::tuple<MemoryMedium::Fail, const char *, const char *> cases[] = {
+        {MemoryMedium::Fail::CreateKey, "", "Failed to create key Main"},
+        {MemoryMedium::Fail::SetData, "edDecimal_Text", "Failed to set data for 'edDecimal_Text'"},
+        {MemoryMedium::Fail::Commit, "FormVersion", "Failed to set data for 'FormVersion'"},
+    };
+    for (const auto &[fail, name, message] : cases) {
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        MemoryMedium *mem = m.get();
+        s->setMedium(std::move(m));
+        s->setPlacementSource(std::make_unique<FakePlacement>());
+        std::vector<std::string> seen;
+        s->setErrorHandler([&seen](const Exception &e) { seen.emplace_back(e.what()); });
+        s->attach(&f);
+        f.show();
+        mem->failure = fail;
+        mem->failName = name;
+        s->formDestroy();
+        EXPECT_EQ(seen, std::vector<std::string>{message});
+        EXPECT_FALSE(s->isSaved());
+    }
+}
+
+TEST_F(StoreTest, InactiveStoreNeitherRestoresNorSaves)
+{
+    medium->set("pnlColor_Color", "255");
+    store->setActive(false);
+    start();
+    EXPECT_EQ(form.pnlColor->color(), 16384255);
+    EXPECT_TRUE(form.close());
+    store->formDestroy();
+    EXPECT_EQ(medium->commits, 0);
+}
+
+} // namespace
