@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +56,29 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// Removes temporary files left beside path by writers that died mid-save.
+void removeStaleTemporaries(const QByteArray &dir, const QByteArray &fileName)
+{
+    const QByteArray prefix = '.' + fileName + ".tmp-";
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    std::vector<QByteArray> stale;
+    while (const dirent *entry = ::readdir(d)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        const QByteArray rest = name.mid(prefix.size());
+        bool ok = false;
+        const long pid = rest.left(rest.indexOf('-')).toLong(&ok);
+        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            stale.push_back(dir + '/' + name);
+    }
+    ::closedir(d);
+    for (const QByteArray &p : stale)
+        ::unlink(p.constData());
+}
+
 // Replaces path by data so that a crash at any moment leaves the old file or
 // the new one, never a mix.
 bool replaceFile(const QString &path, const QByteArray &data)
@@ -90,6 +115,7 @@ bool replaceFile(const QString &path, const QByteArray &data)
         ::fsync(dfd);
         ::close(dfd);
     }
+    removeStaleTemporaries(dir, QFile::encodeName(info.fileName()));
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include "settings/formstorage.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -428,6 +432,59 @@ TEST_F(StoreTest, InactiveStoreNeitherRestoresNorSaves)
     EXPECT_TRUE(form.close());
     store->formDestroy();
     EXPECT_EQ(medium->commits, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WidgetPlacementTest, MapsTheRecordOntoARealWindow)
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(188, 127, 507, 175);
+    TWidgetPlacement source(&window);
+
+    TWindowPlacement p = source.placement();
+    EXPECT_EQ(p, (TWindowPlacement{0, SW_SHOWNORMAL, {-1, -1}, {0, 0}, {188, 127, 695, 302}}));
+    EXPECT_EQ(source.windowBounds(), (TRect{188, 127, 695, 302}));
+    EXPECT_FALSE(source.isVisible());
+
+    // Numbers without a Qt meaning come back as applied; the size stays.
+    source.setPlacement({2, SW_HIDE, {-32000, -32000}, {5, 6}, {10, 20, 30, 40}});
+    EXPECT_EQ(source.placement(), (TWindowPlacement{2, SW_SHOWNORMAL, {-32000, -32000}, {5, 6}, {10, 20, 517, 195}}));
+    EXPECT_FALSE(window.isVisible());
+
+    source.setMaximized(true);
+    EXPECT_EQ(source.placement().showCmd, SW_SHOWMAXIMIZED);
+    source.setMaximized(false);
+    EXPECT_EQ(source.placement().showCmd, SW_SHOWNORMAL);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(source.screenSize(), QGuiApplication::primaryScreen()->geometry().size());
+    EXPECT_TRUE(source.isReachable({screen.right() - 5, screen.top(), screen.right() + 500, screen.top() + 175}));
+    EXPECT_FALSE(source.isReachable({screen.right() + 1, screen.top(), screen.right() + 508, screen.top() + 175}));
+}
+
+TEST(WidgetPlacementTest, StoredPositionIsAppliedBeforeTheWindowIsShown)
+{
+    FakeForm form;
+    TFormStorage *store = CreateMainWindowStorage(&form);
+    auto m = std::make_unique<MemoryMedium>();
+    const int ppi = TWidgetPlacement(&form).pixelsPerInch();
+    m->set("PixelsPerInch", QString::number(ppi));
+    m->set("NormPos", "40,30,0,0");
+    m->set("ShowCmd", "2");
+    store->setMedium(std::move(m));
+    store->attach(&form);
+    form.store = store;
+    form.show();
+    EXPECT_EQ(form.positionAppliedAtShowEvent, std::optional<bool>(true));
+    EXPECT_EQ(form.pos(), QPoint(40, 30));
+    EXPECT_EQ(form.size(), QSize(507, 175));
+    // The minimise is posted and happens once the event loop runs.
+    EXPECT_FALSE(form.isMinimized());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isMinimized());
 }
 
 } // namespace

@@ -291,6 +291,13 @@ TEST_F(FileMediumTest, KilledWriterLeavesOldOrNewFileNeverAMix)
         ASSERT_TRUE(data.endsWith(first->toUtf8() + "\n"));
         medium.close();
     }
+    // The next save clears what the killed writers left half-written.
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    medium.write("Main", "V0", "done");
+    medium.commit();
+    medium.close();
+    EXPECT_EQ(QDir(root + "/Orvik").entryList(QDir::Files | QDir::Hidden), QStringList{"OrvikHuevane.conf"});
 }
 
 } // namespace
