@@ -4,11 +4,24 @@
 
 #include "errors.h"
 
+#include <array>
+#include <cstddef>
+
 namespace huevane {
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// "00" to "99", so the decimal loop emits two digits per division.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[std::size_t(2 * i)] = char('0' + i / 10);
+        pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return pairs;
+}();
 
 constexpr std::string_view kMessageTail = "' is not a valid integer value";
 
@@ -46,10 +59,18 @@ std::string FormatDecimal(std::int32_t value)
     // Work on the magnitude as unsigned so INT32_MIN needs no special case.
     std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
                                         : static_cast<std::uint32_t>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        const std::uint32_t pair = magnitude % 100 * 2;
+        magnitude /= 100;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    }
+    if (magnitude >= 10) {
+        *--p = kDigitPairs[magnitude * 2 + 1];
+        *--p = kDigitPairs[magnitude * 2];
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
     if (value < 0)
         *--p = '-';
     return std::string(p, end);
