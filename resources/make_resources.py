@@ -6,7 +6,8 @@ output is committed beside this script.
     python3 make_resources.py [--preview DIR]
 
 --preview also writes enlarged PNGs of every picture, and a plot of the
-click's waveform, for looking at them.
+click's waveform, for looking at them. --check writes nothing and exits 1
+when a committed file differs from what the script makes.
 """
 
 import math
@@ -353,8 +354,18 @@ QRC = """<!DOCTYPE RCC>
 """
 
 
+CHECK = '--check' in sys.argv
+STALE = []
+
+
 def write(name, data):
-    with open(os.path.join(HERE, name), 'wb') as f:
+    path = os.path.join(HERE, name)
+    if CHECK:
+        with open(path, 'rb') as f:
+            if f.read() != data:
+                STALE.append(name)
+        return
+    with open(path, 'wb') as f:
         f.write(data)
 
 
@@ -384,8 +395,10 @@ def main(argv):
     draw_window_picture(about, 48)
     write('ABOUT_IMAGE.bmp', bmp_bytes(about))
 
-    with open(os.path.join(HERE, 'huevane.qrc'), 'w') as f:
-        f.write(QRC)
+    write('huevane.qrc', QRC.encode())
+    if STALE:
+        print('out of date:', ' '.join(STALE))
+        return 1
 
     if preview:
         os.makedirs(preview, exist_ok=True)
@@ -403,4 +416,4 @@ def main(argv):
 
 
 if __name__ == '__main__':
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

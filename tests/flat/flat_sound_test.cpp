@@ -1,0 +1,124 @@
+// The click: the test hook, the real ALSA path through a file PCM written by
+// a child process, and malformed wave data.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "ui/flat/flatresources.h"
+#include "ui/flat/flatsound.h"
+
+namespace {
+
+// Child mode: play the click once, then report the size the sink file had
+// the moment Play returned.
+int PlayAndReport(const char *sinkPath)
+{
+    TFlatSound sound;
+    sound.Play();
+    struct stat st {};
+    const long size = ::stat(sinkPath, &st) == 0 ? long(st.st_size) : -1;
+    std::printf("written=%ld\n", size);
+    return 0;
+}
+
+} // namespace
+
+class FlatSoundTest : public QObject {
+    Q_OBJECT
+public:
+    static QString self;
+
+private:
+    QByteArray runChild(const QString &asoundConf, const QString &sink)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ALSA_CONFIG_PATH"), asoundConf);
+        child.setProcessEnvironment(env);
+        child.start(self, {QStringLiteral("--play-click"), sink});
+        if (!child.waitForFinished(60000))
+            return {};
+        return child.readAllStandardOutput().trimmed();
+    }
+
+private slots:
+    void hookReplacesTheDevice()
+    {
+        int calls = 0;
+        TFlatSound::setPlayHook([&] { ++calls; });
+        PlayClick();
+        TFlatSound().Play();
+        TFlatSound::setPlayHook({});
+        QCOMPARE(calls, 2);
+    }
+
+    void clickWritesEverySampleBeforeReturning()
+    {
+        QTemporaryDir dir;
+        const QString sink = dir.filePath(QStringLiteral("out.raw"));
+        const QString conf = dir.filePath(QStringLiteral("asound.conf"));
+        QFile f(conf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("pcm.!default {\n type file\n slave { pcm { type null } }\n"
+                               " file \"%1\"\n format \"raw\"\n}\n").arg(sink).toUtf8());
+        f.close();
+        QCOMPARE(runChild(conf, sink), QByteArray("written=4862"));
+        QFile out(sink);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), ClickSoundWave().mid(44));
+    }
+
+    void withoutADeviceItReturnsAndWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString sink = dir.filePath(QStringLiteral("out.raw"));
+        const QString conf = dir.filePath(QStringLiteral("asound.conf"));
+        QFile f(conf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# no PCM defined\n");
+        f.close();
+        QCOMPARE(runChild(conf, sink), QByteArray("written=-1"));
+    }
+
+    void malformedWavesAreRejected_data()
+    {
+        QTest::addColumn<QByteArray>("wave");
+        const QByteArray good = ClickSoundWave();
+        QByteArray longData = good;
+        qToLittleEndian<quint32>(1u << 30, longData.data() + 40);
+        QByteArray notPcm = good;
+        qToLittleEndian<quint16>(3, notPcm.data() + 20);
+        QByteArray hugeChunk = good;
+        qToLittleEndian<quint32>(0xFFFFFFF0u, hugeChunk.data() + 16);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << good.left(12);
+        QTest::newRow("data longer than file") << longData;
+        QTest::newRow("float samples") << notPcm;
+        QTest::newRow("chunk past the end") << hugeChunk;
+        QTest::newRow("not RIFF") << QByteArray("RIFX").append(good.mid(4));
+    }
+
+    void malformedWavesAreRejected()
+    {
+        QFETCH(QByteArray, wave);
+        QVERIFY(!TFlatSound::PlayWave(wave));
+    }
+};
+
+QString FlatSoundTest::self;
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--play-click") == 0)
+        return PlayAndReport(argv[2]);
+    QCoreApplication app(argc, argv);
+    FlatSoundTest::self = QCoreApplication::applicationFilePath();
+    FlatSoundTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "flat_sound_test.moc"
