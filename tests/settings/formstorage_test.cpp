@@ -487,4 +487,18 @@ TEST(WidgetPlacementTest, StoredPositionIsAppliedBeforeTheWindowIsShown)
     EXPECT_TRUE(form.isMinimized());
 }
 
+TEST(WidgetPlacementTest, StoredMaximisedStateOpensTheWindowMaximised)
+{
+    FakeForm form;
+    TFormStorage *store = CreateMainWindowStorage(&form);
+    auto m = std::make_unique<MemoryMedium>();
+    m->set("ShowCmd", "3");
+    store->setMedium(std::move(m));
+    store->attach(&form);
+    form.show();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_FALSE(store->positionApplied());
+}
+
 } // namespace
