@@ -97,7 +97,7 @@ void TestAbout::eachOpeningIsFreshAndMeasures()
     QCOMPARE(figures, QList<QString>({"1048576 KB", "3145728 KB"}));
 }
 
-enum class Press { Ok, TitlebarClose, Key, KeyOnFocusedOk };
+enum class Press { Ok, TitlebarClose, Key, KeyOnFocusedOk, KeyWhileOkHeldBySpace };
 
 void TestAbout::closing_data()
 {
@@ -116,6 +116,8 @@ void TestAbout::closing_data()
     QTest::newRow("Shift+Ctrl+Alt+Esc") << Press::Key << int(Qt::Key_Escape)
                                         << (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << true;
     QTest::newRow("Esc on focused OK") << Press::KeyOnFocusedOk << int(Qt::Key_Escape) << none << true;
+    // A held button takes Esc for itself; the window must see it first.
+    QTest::newRow("Esc while OK is held by Space") << Press::KeyWhileOkHeldBySpace << int(Qt::Key_Escape) << none << true;
     QTest::newRow("Enter") << Press::Key << int(Qt::Key_Enter) << none << false;
     QTest::newRow("Return") << Press::Key << int(Qt::Key_Return) << none << false;
     QTest::newRow("Return on focused OK") << Press::KeyOnFocusedOk << int(Qt::Key_Return) << none << false;
@@ -148,6 +150,12 @@ void TestAbout::closing()
         break;
     case Press::KeyOnFocusedOk:
         about.BtnClose->setFocus();
+        QTest::keyClick(about.BtnClose, Qt::Key(key), modifiers);
+        break;
+    case Press::KeyWhileOkHeldBySpace:
+        about.BtnClose->setFocus();
+        QTest::keyPress(about.BtnClose, Qt::Key_Space);
+        QVERIFY(about.BtnClose->isDown());
         QTest::keyClick(about.BtnClose, Qt::Key(key), modifiers);
         break;
     }
@@ -306,8 +314,14 @@ void TestAbout::labelsAndFocus()
     for (QLabel *label : about.findChildren<QLabel *>())
         if (!label->text().isEmpty())
             QCOMPARE(label->textFormat(), Qt::PlainText);
-    for (QWidget *widget : about.findChildren<QWidget *>())
+    // Only the two close buttons and the mail link show hints; none takes Tab.
+    for (QWidget *widget : about.findChildren<QWidget *>()) {
         QVERIFY2(!(widget->focusPolicy() & Qt::TabFocus), qPrintable(widget->objectName()));
+        const bool hinted = widget == about.BtnClose || widget == about.BtnSysClose || widget == about.Label5;
+        QCOMPARE(TFlatHint::isHintShown(widget), hinted);
+    }
+    QCOMPARE(TFlatHint::hint(about.BtnClose), QStringLiteral("Close"));
+    QCOMPARE(TFlatHint::hint(about.BtnSysClose), QStringLiteral("Close"));
 
     // The description wraps onto several lines within 245 pixels.
     QCOMPARE(about.Label8->width(), 245);
