@@ -46,14 +46,41 @@ int THuevaneApplication::Run(QWidget *mainWindow)
 
 bool THuevaneApplication::notify(QObject *receiver, QEvent *event)
 {
+    bool result = false;
+    std::exception_ptr error;
+    ++m_notifyDepth;
     try {
-        return QApplication::notify(receiver, event);
-    } catch (const huevane::Exception &error) {
-        ShowMessage(error.message());
-    } catch (const std::exception &error) {
-        ShowMessage(error.what());
+        result = QApplication::notify(receiver, event);
+    } catch (const std::exception &) {
+        error = std::current_exception();
     }
-    return false;
+    --m_notifyDepth;
+    // The innermost delivery that ran the failing handler reports it.
+    if (!error && m_pending)
+        std::swap(error, m_pending);
+    if (error)
+        report(error);
+    return result;
+}
+
+void THuevaneApplication::HandleException(std::exception_ptr error)
+{
+    auto *app = qobject_cast<THuevaneApplication *>(QCoreApplication::instance());
+    if (app && app->m_notifyDepth > 0 && !app->m_pending)
+        app->m_pending = error;
+    else
+        report(error);
+}
+
+void THuevaneApplication::report(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const huevane::Exception &e) {
+        ShowMessage(e.message());
+    } catch (const std::exception &e) {
+        ShowMessage(e.what());
+    }
 }
 
 void THuevaneApplication::ShowException(const std::exception &error)

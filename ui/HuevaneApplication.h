@@ -25,6 +25,12 @@ public:
     // is shown in the error box and the loop carries on.
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Hands an exception that escaped a handler to the default error
+    // handler. Inside event delivery it is reported as soon as the event's
+    // handler has returned, so it never unwinds through Qt's own frames;
+    // elsewhere it is reported at once.
+    static void HandleException(std::exception_ptr error);
+
     // Shows an error in the error box, as the default error handler does.
     // Usable without a THuevaneApplication (e.g. by the settings store).
     static void ShowException(const std::exception &error);
@@ -34,6 +40,12 @@ public:
     // of showing a box (tests capture errors with it). Empty restores the box.
     using ErrorBoxHook = std::function<void(const QString &caption, const QString &text)>;
     static void setErrorBoxHook(ErrorBoxHook hook);
+
+private:
+    static void report(std::exception_ptr error);
+
+    int m_notifyDepth = 0;
+    std::exception_ptr m_pending;
 };
 
 // The application title: taskbar text and caption of every error box.

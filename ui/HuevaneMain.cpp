@@ -2,6 +2,7 @@
 #include "ui/HuevaneMain.h"
 
 #include "ui/HuevaneAbout.h"
+#include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMainControls.h"
 #include "ui/flat/flat.h"
 
@@ -263,6 +264,17 @@ template <typename T> void bind(QObject *form, T *&field, const char *name)
     Q_ASSERT_X(field, "TfrmHuevaneMain", name);
 }
 
+// Runs a handler for a control's event. An exception it lets escape goes to
+// the application's error handler instead of unwinding through Qt.
+void runHandler(TfrmHuevaneMain *form, void (TfrmHuevaneMain::*handler)())
+{
+    try {
+        (form->*handler)();
+    } catch (const std::exception &) {
+        THuevaneApplication::HandleException(std::current_exception());
+    }
+}
+
 QString toQ(const std::string &s) { return QString::fromStdString(s); }
 std::string toStd(const QString &s) { return s.toStdString(); }
 
@@ -352,9 +364,9 @@ void TfrmHuevaneMain::loadForm()
         QObject *control = findChild<QObject *>(QString::fromLatin1(h.control));
         const auto handler = h.handler;
         if (auto *button = qobject_cast<TFlatButton *>(control))
-            connect(button, &TFlatButton::clicked, this, [this, handler] { (this->*handler)(); });
+            connect(button, &TFlatButton::clicked, this, [this, handler] { runHandler(this, handler); });
         else if (auto *panel = qobject_cast<TColorPanel *>(control))
-            connect(panel, &TColorPanel::clicked, this, [this, handler] { (this->*handler)(); });
+            connect(panel, &TColorPanel::clicked, this, [this, handler] { runHandler(this, handler); });
         else
             Q_ASSERT_X(false, "TfrmHuevaneMain", h.control);
     }

@@ -1,0 +1,661 @@
+// The main window and the application shell driven through real clicks and
+// keys, with a recording click sound and a capturing error box.
+#include "ui/HuevaneAbout.h"
+#include "ui/HuevaneApplication.h"
+#include "ui/HuevaneMain.h"
+#include "ui/HuevaneMainControls.h"
+#include "ui/flat/flat.h"
+
+#include <QAccessible>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using huevane::TColor;
+
+namespace {
+
+// What the notation fields held when a click sounded.
+struct Click {
+    QString delphi, html, decimal, red;
+};
+
+struct Box {
+    QString caption, text;
+};
+
+// A fixed desktop scheme, so system colours resolve the same everywhere.
+TColor FixedSystemColor(int index)
+{
+    return index == 15 ? 0x00C0D0E0 : huevane::StandardSystemColor(index);
+}
+
+template <typename T> T *findTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// Timers of the running test; dropped between tests.
+QObject *watchers = nullptr;
+
+// Runs action once a visible top-level T exists (the modal loop is running).
+template <typename T> void whenShown(std::function<void(T *)> action)
+{
+    auto *timer = new QTimer(watchers ? watchers : qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (T *w = findTopLevel<T>()) {
+            timer->deleteLater();
+            timer->stop();
+            action(w);
+        }
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+class TestHuevaneMain : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TfrmHuevaneMain> m_form;
+    QList<Click> m_clicks;
+    QList<Box> m_boxes;
+
+    TfrmHuevaneMain &form() { return *m_form; }
+    Click snapshot() const
+    {
+        return {m_form->edDelphi->text(), m_form->edHtml->text(), m_form->edDecimal->text(),
+                m_form->lbRed->text()};
+    }
+
+private slots:
+    void init()
+    {
+        huevane::SetSystemColorLookup(FixedSystemColor);
+        m_clicks.clear();
+        m_boxes.clear();
+        watchers = new QObject(this);
+        TFlatSound::setPlayHook([this] { m_clicks.append(snapshot()); });
+        THuevaneApplication::setErrorBoxHook(
+            [this](const QString &caption, const QString &text) { m_boxes.append({caption, text}); });
+        m_form = std::make_unique<TfrmHuevaneMain>();
+        frmHuevaneMain = m_form.get();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup()
+    {
+        delete watchers;
+        watchers = nullptr;
+        m_form.reset();
+        frmHuevaneMain = nullptr;
+        TFlatSound::setPlayHook({});
+        THuevaneApplication::setErrorBoxHook({});
+    }
+
+    void initialState()
+    {
+        auto &f = form();
+        QCOMPARE(f.size(), QSize(507, 175));
+        QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(f.Color(), 16384255);
+        QCOMPARE(f.RedText() + "," + f.GreenText() + "," + f.BlueText(), std::string("255,0,250"));
+        QCOMPARE(f.RedSwatch(), 255);
+        QCOMPARE(f.GreenSwatch(), 0);
+        QCOMPARE(f.BlueSwatch(), 255); // not the 250 ShowColor would give
+        QCOMPARE(f.DelphiText() + " " + f.HtmlText() + " " + f.DecimalText(),
+                 std::string("$00FA00FF #FF00FA 16384255"));
+        QCOMPARE(f.ColorDialog1->property("Color").toInt(), 0);
+        QCOMPARE(f.property("Position").toInt(), int(TfrmHuevaneMain::poScreenCenter));
+        // Centred on its screen.
+        const QRect screen = f.screen()->geometry();
+        QCOMPARE(f.pos(), QPoint((screen.width() - 507) / 2, (screen.height() - 175) / 2));
+        QVERIFY(m_clicks.isEmpty());
+
+        // What the window shows: frame, bar, window colour, panel, swatches.
+        const QImage img = f.grab().toImage();
+        const struct {
+            QPoint at;
+            QRgb rgb;
+        } pixels[] = {
+            {{0, 100}, qRgb(0, 0, 0)},         {{506, 100}, qRgb(0, 0, 0)},
+            {{250, 174}, qRgb(0, 0, 0)},       {{100, 5}, qRgb(0, 0, 0)},
+            {{300, 150}, qRgb(215, 215, 200)}, {{8 + 120 + 10, 24 + 8 + 5}, qRgb(255, 0, 250)},
+            {{8 + 81 + 5, 24 + 56 + 5}, qRgb(255, 0, 0)}, {{8 + 81 + 5, 24 + 32 + 5}, qRgb(0, 0, 0)},
+        };
+        for (const auto &p : pixels)
+            QVERIFY2(img.pixel(p.at) == p.rgb,
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(p.at.x()).arg(p.at.y())
+                                    .arg(img.pixel(p.at), 8, 16)));
+    }
+
+    void propertiesFoundByName_data()
+    {
+        QTest::addColumn<QString>("entry");
+        for (const char *e : {"pnlColor.Color", "ColorDialog1.Color", "lbRed.Caption", "lbBlue.Caption",
+                              "lbGreen.Caption", "edRed.ColorFlat", "edGreen.ColorFlat", "edBlue.ColorFlat",
+                              "edDelphi.Text", "edHtml.Text", "edDecimal.Text"})
+            QTest::newRow(e) << QString::fromLatin1(e);
+    }
+
+    void propertiesFoundByName()
+    {
+        QFETCH(QString, entry);
+        const QStringList parts = entry.split(QLatin1Char('.'));
+        QObject *o = form().findChild<QObject *>(parts[0]);
+        QVERIFY(o);
+        const QByteArray prop = parts[1].toLatin1();
+        const QVariant before = o->property(prop);
+        QVERIFY(before.isValid());
+        // Writing the property writes the converter state in place.
+        const QVariant other = before.typeId() == QMetaType::QString ? QVariant(QStringLiteral("77"))
+                                                                     : QVariant(77);
+        QVERIFY(o->setProperty(prop, other));
+        QCOMPARE(o->property(prop), other);
+    }
+
+    // A notation typed in, the "<<<" beside it pressed: the colour, channels
+    // and all three notations follow, with one click after ShowColor and
+    // before the notations are written.
+    void backwardConversions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<QString>("channels");
+        QTest::addColumn<QString>("notations");
+        QTest::newRow("html") << "btnConvertHtml" << "edHtml" << "#00FF80" << 0x0080FF00 << "0 255 128"
+                              << "$0080FF00 #00FF80 8453888";
+        QTest::newRow("html short") << "btnConvertHtml" << "edHtml" << "#FFF" << 0x00000FFF << "255 15 0"
+                                    << "$00000FFF #FF0F00 4095";
+        QTest::newRow("delphi system colour")
+            << "btnConvertDelphi" << "edDelphi" << "clbtnface" << int(0x8000000Fu) << "224 208 192"
+            << "clBtnFace #E0D0C0 12636384";
+        QTest::newRow("delphi number") << "btnConvertDelphi" << "edDelphi" << "$000000ff" << 255 << "255 0 0"
+                                       << "clRed #FF0000 255";
+        QTest::newRow("decimal hex") << "btnConvertDecimal" << "edDecimal" << "$FF" << 255 << "255 0 0"
+                                     << "clRed #FF0000 255";
+        QTest::newRow("decimal high byte") << "btnConvertDecimal" << "edDecimal" << "16777216" << 16777216
+                                           << "0 0 0" << "$01000000 #000000 16777216";
+    }
+
+    void backwardConversions()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, color);
+        QFETCH(QString, channels);
+        QFETCH(QString, notations);
+        auto &f = form();
+        auto *edit = f.findChild<TFlatEdit *>(field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        const Click before = snapshot();
+
+        QTest::mouseClick(f.findChild<TFlatButton *>(button), Qt::LeftButton);
+
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(f.Color(), color);
+        QCOMPARE(QStringList({f.lbRed->text(), f.lbGreen->text(), f.lbBlue->text()}).join(' '), channels);
+        QCOMPARE(QStringList({f.edDelphi->text(), f.edHtml->text(), f.edDecimal->text()}).join(' '), notations);
+        QCOMPARE(f.RedSwatch(), f.lbRed->text().toInt());
+        QCOMPARE(f.BlueSwatch(), f.lbBlue->text().toInt());
+        QCOMPARE(m_clicks.size(), 1);
+        // The click came after the colour was shown, before any notation was written.
+        QCOMPARE(m_clicks[0].delphi, before.delphi);
+        QCOMPARE(m_clicks[0].html, before.html);
+        QCOMPARE(m_clicks[0].decimal, before.decimal);
+        QCOMPARE(m_clicks[0].red, f.lbRed->text());
+    }
+
+    // A refused text: the box with the message and its full stop, no click,
+    // every control as it was; and the window still converts afterwards.
+    void refusedTexts_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("html") << "btnConvertHtml" << "edHtml" << "#GG0000"
+                              << "'$000000GG' is not a valid integer value.";
+        QTest::newRow("delphi trailing blank") << "btnConvertDelphi" << "edDelphi" << "clRed "
+                                               << "'clRed ' is not a valid integer value.";
+        QTest::newRow("decimal markup") << "btnConvertDecimal" << "edDecimal" << "<b>1</b>"
+                                        << "'<b>1</b>' is not a valid integer value.";
+    }
+
+    void refusedTexts()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        auto &f = form();
+        auto *edit = f.findChild<TFlatEdit *>(field);
+        edit->setText(typed);
+        const QImage before = f.grab().toImage();
+
+        QTest::mouseClick(f.findChild<TFlatButton *>(button), Qt::LeftButton);
+
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].caption, QStringLiteral("OrvHuevane"));
+        QCOMPARE(m_boxes[0].text, message);
+        QVERIFY(m_clicks.isEmpty());
+        QCOMPARE(f.grab().toImage(), before);
+
+        // The application carries on.
+        QTest::mouseClick(f.btnConvert, Qt::LeftButton);
+        QCOMPARE(m_clicks.size(), 1);
+        QCOMPARE(f.edHtml->text(), QStringLiteral("#FF00FA"));
+    }
+
+    // A channel text that is no integer (only through stored settings):
+    // the click sounds, then the box; the notations keep their texts.
+    void forwardRefused()
+    {
+        auto &f = form();
+        f.lbGreen->setProperty("Caption", QStringLiteral("x"));
+        f.edDelphi->setText(QStringLiteral("keep"));
+        QTest::mouseClick(f.btnConvert, Qt::LeftButton);
+        QCOMPARE(m_clicks.size(), 1);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, QStringLiteral("'x' is not a valid integer value."));
+        QCOMPARE(f.edDelphi->text(), QStringLiteral("keep"));
+        QCOMPARE(f.edHtml->text(), QStringLiteral("#FF00FA"));
+    }
+
+    void fullStop_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << QByteArray("") << "";
+        QTest::newRow("letter") << QByteArray("bad value") << "bad value.";
+        QTest::newRow("full stop") << QByteArray("done.") << "done.";
+        QTest::newRow("blank") << QByteArray("x ") << "x ";
+        QTest::newRow("bang") << QByteArray("x!") << "x!";
+        QTest::newRow("paren") << QByteArray("(x)") << "(x)";
+        QTest::newRow("comma") << QByteArray("x,") << "x,";
+        QTest::newRow("hyphen") << QByteArray("x-") << "x-";
+        QTest::newRow("slash") << QByteArray("x/") << "x/.";
+        QTest::newRow("digit") << QByteArray("x0") << "x0.";
+        QTest::newRow("non-ascii") << QByteArray("caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9.");
+    }
+
+    void fullStop()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message.toStdString()), shown);
+        THuevaneApplication::ShowMessage(message.toStdString());
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, shown);
+    }
+
+    // The real box: plain text, stop icon, one OK, on screen even for a huge
+    // text; the window is active again afterwards.
+    void errorBox()
+    {
+        THuevaneApplication::setErrorBoxHook({});
+        auto &f = form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.edDecimal->setText(QStringLiteral("<i>") + QString(100000, QLatin1Char('9')));
+        QRect boxRect, okRect;
+        QString title, text;
+        Qt::TextFormat format = Qt::AutoText;
+        int buttons = 0;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool modal = false;
+        QWidget *owner = nullptr;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            boxRect = box->frameGeometry();
+            title = box->windowTitle();
+            text = box->text();
+            format = box->textFormat();
+            buttons = box->buttons().size();
+            icon = box->icon();
+            modal = box->isModal();
+            owner = box->parentWidget();
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            okRect = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.btnConvertDecimal, Qt::LeftButton);
+
+        QCOMPARE(title, QStringLiteral("OrvHuevane"));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, 1);
+        QVERIFY(modal);
+        QCOMPARE(owner, &f);
+        QVERIFY(text.startsWith(QStringLiteral("'<i>999")));
+        QVERIFY(text.endsWith(QStringLiteral("is not a valid integer value.")));
+        QVERIFY(text.contains(QChar(0x2026)));
+        const QRect screen = f.screen()->availableGeometry();
+        QVERIFY2(screen.contains(boxRect), qPrintable(QStringLiteral("box %1x%2").arg(boxRect.width())
+                                                          .arg(boxRect.height())));
+        QVERIFY(QRect(QPoint(0, 0), boxRect.size()).contains(okRect));
+        QTRY_VERIFY(f.isActiveWindow());
+        QCOMPARE(f.edDecimal->text().size(), 100003);
+    }
+
+    void cancelModeOnError()
+    {
+        form().edHtml->grabMouse();
+        QCOMPARE(QWidget::mouseGrabber(), form().edHtml);
+        THuevaneApplication::ShowMessage("x");
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    }
+
+    void labelsArePlainText()
+    {
+        auto &f = form();
+        f.lbRed->setProperty("Caption", QStringLiteral("1"));
+        const int plainWidth = f.lbRed->width();
+        f.lbRed->setProperty("Caption", QStringLiteral("<b>1</b>"));
+        QCOMPARE(f.lbRed->textFormat(), Qt::PlainText);
+        QVERIFY(f.lbRed->width() > 3 * plainWidth); // the tags are shown, not obeyed
+    }
+
+    void tabCyclesNotationFields()
+    {
+        auto &f = form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget *start = QApplication::focusWidget();
+        QVERIFY(start != f.edDelphi && start != f.edHtml && start != f.edDecimal);
+        const QList<QWidget *> forward = {f.edDelphi, f.edHtml, f.edDecimal, f.edDelphi, f.edHtml};
+        for (QWidget *expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        const QList<QWidget *> backward = {f.edDelphi, f.edDecimal, f.edHtml, f.edDelphi};
+        for (QWidget *expected : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+    }
+
+    // Which keys press Close or About, from which control.
+    void keyboard_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("pressed");
+        const int alt = Qt::AltModifier, shift = Qt::ShiftModifier, none = Qt::NoModifier;
+        QTest::newRow("alt+c in a field") << "edDelphi" << int(Qt::Key_C) << alt << "BtnClose";
+        QTest::newRow("alt+a in a field") << "edDecimal" << int(Qt::Key_A) << alt << "BtnAbout";
+        QTest::newRow("c in a field") << "edHtml" << int(Qt::Key_C) << none << "";
+        QTest::newRow("a in a field") << "edHtml" << int(Qt::Key_A) << none << "";
+        QTest::newRow("c at start") << "" << int(Qt::Key_C) << none << "BtnClose";
+        QTest::newRow("A on a button") << "btnConvert" << int(Qt::Key_A) << shift << "BtnAbout";
+        QTest::newRow("c on a button") << "BtnAbout" << int(Qt::Key_C) << none << "BtnClose";
+        QTest::newRow("enter in a field") << "edHtml" << int(Qt::Key_Return) << none << "";
+        QTest::newRow("esc in a field") << "edHtml" << int(Qt::Key_Escape) << none << "";
+        QTest::newRow("enter on a button") << "btnConvert" << int(Qt::Key_Return) << none << "";
+        QTest::newRow("esc on a button") << "btnConvert" << int(Qt::Key_Escape) << none << "";
+        QTest::newRow("space on a button") << "btnConvert" << int(Qt::Key_Space) << none << "btnConvert";
+    }
+
+    void keyboard()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, pressed);
+        auto &f = form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        if (!focus.isEmpty()) {
+            QWidget *w = f.findChild<QWidget *>(focus);
+            if (qobject_cast<TFlatButton *>(w))
+                QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(-5, -5)); // press elsewhere: no click
+            w->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(QApplication::focusWidget(), w);
+        }
+        // Keep the About window from blocking: close it as soon as it shows.
+        whenShown<TfrmHuevaneAbout>([](TfrmHuevaneAbout *about) { about->reject(); });
+        QMap<QString, int> clicks;
+        for (TFlatButton *b : f.findChildren<TFlatButton *>())
+            connect(b, &QAbstractButton::clicked, this, [&clicks, b] { ++clicks[b->objectName()]; });
+        m_clicks.clear();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        if (pressed.isEmpty()) {
+            QTest::qWait(300); // past a mnemonic's delayed click
+            QVERIFY2(clicks.isEmpty(), qPrintable(clicks.keys().join(',')));
+            QVERIFY(m_clicks.isEmpty());
+        } else {
+            QTRY_COMPARE(clicks.value(pressed), 1);
+            QCOMPARE(clicks.size(), 1);
+            QCOMPARE(m_clicks.size(), 1);
+        }
+        for (TFlatButton *b : f.findChildren<TFlatButton *>())
+            disconnect(b, &QAbstractButton::clicked, this, nullptr);
+    }
+
+    // Close and the title bar's close: a click, then the loop ends at once
+    // without the window being asked to close.
+    void closeButtonsEndTheLoop_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Close") << "BtnClose";
+        QTest::newRow("title bar") << "SysCloseBtn";
+    }
+
+    void closeButtonsEndTheLoop()
+    {
+        QFETCH(QString, button);
+        auto &f = form();
+        int closeEvents = 0;
+        struct Filter : QObject {
+            int &count;
+            explicit Filter(int &c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Close)
+                    ++count;
+                return false;
+            }
+        } filter(closeEvents);
+        f.installEventFilter(&filter);
+        QTimer::singleShot(0, &f, [&] { QTest::mouseClick(f.findChild<TFlatButton *>(button), Qt::LeftButton); });
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); }); // guard only
+        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(closeEvents, 0);
+        QVERIFY(f.isVisible());
+        QCOMPARE(m_clicks.size(), 1);
+    }
+
+    // A close request from the window system closes the window and ends the
+    // run without a click; destroying the window afterwards announces it
+    // while the controls still hold the state.
+    void systemCloseAndDestroy()
+    {
+        auto &f = form();
+        QTimer::singleShot(0, &f, [&] { f.close(); });
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); }); // guard only
+        QCOMPARE(qApp->exec(), 0);
+        QVERIFY(!f.isVisible());
+        QVERIFY(m_clicks.isEmpty());
+
+        QString seen;
+        connect(&f, &TfrmHuevaneMain::formDestroying, this, [&] { seen = frmHuevaneMain->edHtml->text(); });
+        m_form.reset();
+        QCOMPARE(seen, QStringLiteral("#FF00FA"));
+    }
+
+    void minimise()
+    {
+        QTest::mouseClick(form().SysMinBtn, Qt::LeftButton);
+        QCOMPARE(m_clicks.size(), 1);
+        QTRY_VERIFY(form().isMinimized());
+    }
+
+    void aboutIsFreshEachTime()
+    {
+        auto &f = form();
+        QList<TfrmHuevaneAbout *> seen;
+        for (int i = 0; i < 2; ++i) {
+            whenShown<TfrmHuevaneAbout>([&](TfrmHuevaneAbout *about) {
+                seen.append(frmHuevaneAbout == about ? about : nullptr);
+                QVERIFY(about->isModal());
+                about->reject();
+            });
+            QTest::mouseClick(f.BtnAbout, Qt::LeftButton);
+            QCOMPARE(frmHuevaneAbout, nullptr);
+            QCOMPARE(f.findChildren<TfrmHuevaneAbout *>().size(), 0);
+            QCOMPARE(findTopLevel<TfrmHuevaneAbout>(), nullptr);
+        }
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[0] && seen[1]);
+        QCOMPARE(m_clicks.size(), 2);
+    }
+
+    // OK: the panel's (resolved) colour presets the dialog; the chosen colour
+    // and the custom colours are taken; the notations are left alone.
+    // Cancel: custom colours added meanwhile are dropped, nothing changes.
+    void colourDialog()
+    {
+        auto &f = form();
+        f.SetColor(static_cast<TColor>(0x8000000Fu));
+        QColor preset;
+        QRgb custom3 = 0;
+        whenShown<QColorDialog>([&](QColorDialog *d) {
+            preset = d->currentColor();
+            QVERIFY(d->testOption(QColorDialog::DontUseNativeDialog));
+            QVERIFY(!d->testOption(QColorDialog::ShowAlphaChannel));
+            QColorDialog::setCustomColor(3, QColor(9, 8, 7));
+            d->setCurrentColor(QColor(1, 2, 3));
+            d->accept();
+        });
+        QTest::mouseClick(f.pnlColor, Qt::LeftButton);
+        QCOMPARE(preset, QColor(0xE0, 0xD0, 0xC0));
+        QCOMPARE(f.Color(), 0x00030201);
+        QCOMPARE(QStringList({f.lbRed->text(), f.lbGreen->text(), f.lbBlue->text()}).join(' '), "1 2 3");
+        QCOMPARE(f.BlueSwatch(), 3);
+        QCOMPARE(f.edHtml->text(), QStringLiteral("#FF00FA"));
+        QCOMPARE(f.ColorDialog1->customColors()[3], qRgb(9, 8, 7));
+        QCOMPARE(m_clicks.size(), 1);
+
+        whenShown<QColorDialog>([&](QColorDialog *d) {
+            custom3 = QColorDialog::customColor(3).rgb();
+            QColorDialog::setCustomColor(4, QColor(1, 1, 1));
+            d->setCurrentColor(QColor(200, 200, 200));
+            d->reject();
+        });
+        QTest::mouseClick(f.pnlColor, Qt::LeftButton);
+        QCOMPARE(custom3, qRgb(9, 8, 7));
+        QCOMPARE(f.Color(), 0x00030201);
+        QCOMPARE(f.ColorDialog1->customColors()[4], qRgb(255, 255, 255));
+        QCOMPARE(m_clicks.size(), 2);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // Qt's dialog would keep its custom colours in the user's shared
+    // QtProject.conf; a run that picks a colour must leave that file alone.
+    void qtProjectFileUntouched()
+    {
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QString path = config.filePath(QStringLiteral("QtProject.conf"));
+        const QByteArray content = "[Qt]\ncustomColors\\0=4294901760\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--pick-colour-child")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("ffffffff"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QFileInfo(path).lastModified(), stamp);
+        QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("QtProject.conf")}));
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Close") << "BtnClose" << "Close";
+        QTest::newRow("About") << "BtnAbout" << "About";
+        QTest::newRow("minimise") << "SysMinBtn" << "Minimize";
+        QTest::newRow("Delphi field") << "edDelphi" << "Delphi";
+        QTest::newRow("HTML field") << "edHtml" << "HTML";
+        QTest::newRow("Decimal field") << "edDecimal" << "Decimal";
+        QTest::newRow("red swatch") << "edRed" << "Red swatch";
+        QTest::newRow("panel") << "pnlColor" << "Colour panel";
+        QTest::newRow("label") << "lbDecimal" << "Decimal";
+        QTest::newRow("channel text") << "lbBlue" << "250";
+    }
+
+    void accessibleNames()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form().findChild<QWidget *>(control));
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+};
+
+// Child mode: pick a colour with OK in a fresh process, then exit normally
+// (Qt would write its custom colours when its statics go away).
+static int pickColourChild(int argc, char **argv)
+{
+    THuevaneApplication app(argc, argv);
+    TFlatSound::setPlayHook([] {});
+    IsolateQtProjectSettings();
+    printf("%08x\n", QColorDialog::customColor(0).rgba());
+    fflush(stdout);
+    TfrmHuevaneMain form;
+    form.show();
+    whenShown<QColorDialog>([](QColorDialog *d) {
+        QColorDialog::setCustomColor(0, QColor(5, 6, 7));
+        d->accept();
+    });
+    QTest::mouseClick(form.pnlColor, Qt::LeftButton);
+    return form.ColorDialog1->customColors()[0] == qRgb(5, 6, 7) ? 0 : 3;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--pick-colour-child") == 0) {
+        int one = 1;
+        return pickColourChild(one, argv);
+    }
+    THuevaneApplication app(argc, argv);
+    TestHuevaneMain test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_huevanemain.moc"
