@@ -1,5 +1,6 @@
 #include "flathint.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -76,7 +77,10 @@ protected:
         case QEvent::Enter:
             if (auto *w = qobject_cast<QWidget *>(watched); w && !qobject_cast<TFlatHintWindow *>(w->window())) {
                 m_pointer = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
-                pointerOn(w);
+                // Qt also re-enters ancestors (after a mouse grab ends, for
+                // one); what counts is the widget really under the pointer.
+                QWidget *under = QApplication::widgetAt(m_pointer);
+                pointerOn(under && under->window() == w->window() ? under : w);
             }
             break;
         case QEvent::MouseMove:

@@ -1,0 +1,124 @@
+// Hints: the placement rule as a pure function, the window's size from its
+// text, and showing and hiding through real pointer and key events.
+#include <QtTest>
+
+#include "ui/flat/flatfonts.h"
+#include "ui/flat/flathint.h"
+
+using Side = HintPlacement::Side;
+using Corner = HintPlacement::Corner;
+
+class FlatHintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void placement_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("corner");
+        const QRect even(0, 0, 1024, 768), odd(0, 0, 1023, 767);
+        const int L = int(Side::Left), R = int(Side::Right);
+        QTest::newRow("top-left") << QPoint(100, 100) << even << QRect(112, 112, 100, 20) << L << int(Corner::TopLeft);
+        QTest::newRow("top-right") << QPoint(900, 100) << even << QRect(795, 105, 100, 20) << R << int(Corner::TopRight);
+        QTest::newRow("bottom-left") << QPoint(100, 700) << even << QRect(105, 675, 100, 20) << L << int(Corner::BottomLeft);
+        QTest::newRow("bottom-right") << QPoint(900, 700) << even << QRect(795, 675, 100, 20) << R << int(Corner::BottomRight);
+        QTest::newRow("on the half width is right") << QPoint(512, 10) << even << QRect(407, 15, 100, 20) << R << int(Corner::TopRight);
+        QTest::newRow("just left of it") << QPoint(511, 10) << even << QRect(523, 22, 100, 20) << L << int(Corner::TopLeft);
+        QTest::newRow("on the half height is lower") << QPoint(10, 384) << even << QRect(15, 359, 100, 20) << L << int(Corner::BottomLeft);
+        QTest::newRow("odd size halves truncate") << QPoint(511, 383) << odd << QRect(406, 358, 100, 20) << R << int(Corner::BottomRight);
+        QTest::newRow("left of the screen") << QPoint(-50, 10) << even << QRect(-155, -15, 100, 20) << R << int(Corner::BottomRight);
+        QTest::newRow("below the screen") << QPoint(10, 900) << even << QRect(-95, 875, 100, 20) << R << int(Corner::BottomRight);
+    }
+
+    void placement()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, rect);
+        QFETCH(int, side);
+        QFETCH(int, corner);
+        const HintPlacement p = PlaceHint(pointer, QSize(100, 20), screen);
+        QCOMPARE(p.rect, rect);
+        QCOMPARE(int(p.strip), side);
+        QCOMPARE(int(p.arrow), corner);
+    }
+
+    void sizeWrapsAtWordsAndShowsTextAsItIs()
+    {
+        const QFontMetrics fm(WindowFont());
+        const QString one = QStringLiteral("Exit the application");
+        const QSize single = TFlatHintWindow::hintSize(one);
+        QVERIFY(std::abs(single.width() - (fm.horizontalAdvance(one) + 22)) <= 2);
+        QVERIFY(std::abs(single.height() - (fm.height() + 6)) <= 2);
+
+        const QString longText = QStringLiteral("Convert selected Delphi Value to RGB and then some more words");
+        const QSize wrapped = TFlatHintWindow::hintSize(longText);
+        QVERIFY(wrapped.width() <= 200);
+        QVERIFY(wrapped.height() >= single.height() + fm.lineSpacing() - 2);
+
+        // Ampersands and markup are plain characters.
+        QVERIFY(TFlatHintWindow::hintSize(QStringLiteral("&About")).width()
+                > TFlatHintWindow::hintSize(QStringLiteral("About")).width());
+        QVERIFY(TFlatHintWindow::hintSize(QStringLiteral("<b>x</b>")).width()
+                > TFlatHintWindow::hintSize(QStringLiteral("x")).width());
+    }
+
+    void showsMovesAndHides()
+    {
+        TFlatHint style;
+        QWidget w;
+        w.resize(300, 100);
+        auto *a = new QWidget(&w);
+        a->setGeometry(10, 10, 50, 30);
+        auto *b = new QWidget(&w);
+        b->setGeometry(60, 10, 50, 30);
+        auto *silent = new QWidget(&w);
+        silent->setGeometry(200, 10, 50, 30);
+        TFlatHint::setHint(a, QStringLiteral("Exit the application"));
+        TFlatHint::setHint(b, QStringLiteral("About & more"));
+        TFlatHint::setHint(silent, QStringLiteral("never"), false);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        auto visible = [] { return TFlatHint::hintWindow() && TFlatHint::hintWindow()->isVisible(); };
+        QTest::mouseMove(a, QPoint(20, 15));
+        QVERIFY(!visible());
+        QTRY_VERIFY(visible());
+        QCOMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("Exit the application"));
+        QCOMPARE(TFlatHint::hintWindow()->size(), TFlatHintWindow::hintSize(QStringLiteral("Exit the application")));
+
+        // Straight onto the neighbour: its hint replaces the first.
+        QTest::mouseMove(b, QPoint(5, 15));
+        QTRY_COMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("About & more"));
+        QTRY_VERIFY(visible());
+
+        // A press hides it, and it stays hidden on the same control.
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 15));
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(5, 15));
+        QVERIFY(!visible());
+        QTest::qWait(TFlatHint::ShowDelayMs + 200);
+        QVERIFY(!visible());
+
+        // A hint that is never shown stays hidden.
+        QTest::mouseMove(silent, QPoint(10, 10));
+        QTest::qWait(TFlatHint::ShowDelayMs + 200);
+        QVERIFY(!visible());
+
+        // Back on a hinted control, it shows, then hides by itself.
+        QTest::mouseMove(a, QPoint(20, 15));
+        QTRY_VERIFY(visible());
+        QTRY_VERIFY_WITH_TIMEOUT(!visible(), TFlatHint::HideDelayMs + 3000);
+
+        // A key press cancels a pending hint.
+        QTest::mouseMove(b, QPoint(20, 15));
+        QTest::keyClick(&w, Qt::Key_X);
+        QTest::qWait(TFlatHint::ShowDelayMs + 200);
+        QVERIFY(!visible());
+    }
+};
+
+QTEST_MAIN(FlatHintTest)
+#include "flat_hint_test.moc"
