@@ -4,6 +4,7 @@
 #include "ui/HuevaneAbout.h"
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMainControls.h"
+#include "settings/formstorage.h"
 #include "ui/flat/flat.h"
 
 #include <QCoreApplication>
@@ -293,11 +294,17 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     // plain C and A keys reach keyPressEvent.
     setFocusPolicy(Qt::ClickFocus);
     loadForm();
+    // The store hooks the window once its controls exist, before FormCreate.
+    rxRegistry = huevane::CreateMainWindowStorage(this);
+    rxRegistry->setErrorHandler([](const huevane::Exception &e) { THuevaneApplication::ShowException(e); });
+    rxRegistry->attach(this);
     FormCreate();
 }
 
 TfrmHuevaneMain::~TfrmHuevaneMain()
 {
+    // Saves here, while every control still exists.
+    rxRegistry->formDestroy();
     emit formDestroying();
 }
 
@@ -408,6 +415,9 @@ void TfrmHuevaneMain::paintEvent(QPaintEvent *)
 void TfrmHuevaneMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The store restores before this runs; a stored position wins over centring.
+    if (rxRegistry->positionApplied())
+        m_position = poDesigned;
     if (!event->spontaneous() && m_position == poScreenCenter)
         centreOnScreen();
 }

@@ -16,6 +16,7 @@ class TFlatHint;
 class TFlatPanel;
 class TFlatSound;
 class TFlatTitlebar;
+namespace huevane { class TFormStorage; }
 
 class TfrmHuevaneMain : public QWidget, public huevane::TConverterState {
     Q_OBJECT
@@ -101,6 +102,7 @@ public:
     TColorDialogComponent *ColorDialog1 = nullptr;
     TFlatHint *FlatHint1 = nullptr;
     TFlatSound *FlatSound1 = nullptr;
+    huevane::TFormStorage *rxRegistry = nullptr;
 
 signals:
     // Emitted at the start of the destructor, before any control is gone.

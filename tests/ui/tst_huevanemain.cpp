@@ -92,6 +92,8 @@ private slots:
         TFlatSound::setPlayHook([this] { m_clicks.append(snapshot()); });
         THuevaneApplication::setErrorBoxHook(
             [this](const QString &caption, const QString &text) { m_boxes.append({caption, text}); });
+        // Each test starts from the form description, not from what the last one saved.
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Orvik/OrvikHuevane.conf"));
         m_form = std::make_unique<TfrmHuevaneMain>();
         frmHuevaneMain = m_form.get();
         m_form->show();
@@ -598,8 +600,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
         QCOMPARE(QFileInfo(path).lastModified(), stamp);
+        // Only our own settings folder may appear beside it.
         QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList({QStringLiteral("QtProject.conf")}));
+                 QStringList({QStringLiteral("Orvik"), QStringLiteral("QtProject.conf")}));
     }
 
     void accessibleNames_data()
@@ -653,6 +656,11 @@ int main(int argc, char **argv)
         int one = 1;
         return pickColourChild(one, argv);
     }
+    // Every window of this run keeps its settings in a private, emptied folder.
+    QTemporaryDir config;
+    if (!config.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     THuevaneApplication app(argc, argv);
     TestHuevaneMain test;
     return QTest::qExec(&test, argc, argv);
