@@ -12,7 +12,12 @@ namespace {
 QMetaProperty findProperty(const QObject *object, const QString &name)
 {
     const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
+    // An exact name wins; otherwise the most derived declaration does, so a
+    // control's own "Text" is found before its base class's "text".
+    const int exact = meta->indexOfProperty(name.toLatin1().constData());
+    if (exact >= 0)
+        return meta->property(exact);
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty p = meta->property(i);
         if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
             return p;

@@ -6,6 +6,7 @@
 #include "settings/placementsource.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <optional>
@@ -47,20 +48,19 @@ private:
     QString m_caption;
 };
 
-class FakeFlatEdit : public QWidget {
+// A line edit, like the real field, so its base class's own "text"
+// property competes with the declared "Text".
+class FakeFlatEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(int ColorFlat READ colorFlat WRITE setColorFlat)
     Q_PROPERTY(QString Text READ text WRITE setText)
 public:
-    using QWidget::QWidget;
+    explicit FakeFlatEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
     int colorFlat() const { return m_colorFlat; }
     void setColorFlat(int c) { m_colorFlat = c; }
-    QString text() const { return m_text; }
-    void setText(const QString &t) { m_text = t; }
 
 private:
     int m_colorFlat = 0;
-    QString m_text;
 };
 
 // Holds the form description's initial values.

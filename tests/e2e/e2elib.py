@@ -1,0 +1,104 @@
+"""Shared pieces of the end-to-end tests: a private Xvfb, the real program
+started in a clean home, and looking at and clicking its windows."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1024, 768
+MAIN_W, MAIN_H = 507, 175
+
+
+def run(args, env, timeout=20):
+    return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+
+
+def wait_for(what, probe, timeout=60.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Session:
+    """One Xvfb and a temporary home; programs started in it share both."""
+
+    def __init__(self):
+        self.tmp = tempfile.mkdtemp(prefix="huevane-e2e-")
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                                 "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp"],
+                                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            display = f.readline().strip()
+        if not display:
+            self.close()
+            raise AssertionError("Xvfb gave no display")
+        empty_alsa = os.path.join(self.tmp, "asound.conf")
+        open(empty_alsa, "w").close()
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.config = os.path.join(self.tmp, "config")
+        self.env = dict(os.environ)
+        self.env.update({"DISPLAY": ":" + display, "HOME": self.tmp, "XDG_CONFIG_HOME": self.config,
+                         "XDG_RUNTIME_DIR": runtime, "ALSA_CONFIG_PATH": empty_alsa, "QT_QPA_PLATFORM": "xcb"})
+        self.shot = os.path.join(self.tmp, "shot.png")
+
+    def start(self, app):
+        proc = subprocess.Popen([app], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.procs.append(proc)
+        return proc
+
+    def find_window(self, name, width, height):
+        """(id, left, top) of a visible window with that title and size, or None."""
+        out = run(["xdotool", "search", "--onlyvisible", "--name", name], self.env).stdout.split()
+        for wid in out:
+            geo = run(["xdotool", "getwindowgeometry", "--shell", wid], self.env).stdout
+            vals = dict(line.split("=", 1) for line in geo.split() if "=" in line)
+            if vals.get("WIDTH") == str(width) and vals.get("HEIGHT") == str(height):
+                return wid, int(vals["X"]), int(vals["Y"])
+        return None
+
+    def wait_main_window(self):
+        return wait_for("the main window", lambda: self.find_window("OrvikHuevane", MAIN_W, MAIN_H))
+
+    def pixels(self, points):
+        """Screen colours (r, g, b) at the given {name: (x, y)} points."""
+        run(["import", "-window", "root", self.shot], self.env)
+        return {name: self._pixel(x, y) for name, (x, y) in points.items()}
+
+    def _pixel(self, x, y):
+        out = run(["convert", self.shot, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:"], self.env).stdout.strip()
+        if out.startswith("srgb("):
+            return tuple(int(v) for v in out[5:-1].split(",")[:3])
+        names = {"black": (0, 0, 0), "white": (255, 255, 255), "red": (255, 0, 0), "lime": (0, 255, 0)}
+        return names.get(out, out)
+
+    def click(self, x, y):
+        run(["xdotool", "mousemove", str(x), str(y), "click", "1"], self.env)
+
+    def key(self, *keys):
+        run(["xdotool", "key", *keys], self.env)
+
+    def type(self, text):
+        run(["xdotool", "type", "--delay", "20", text], self.env)
+
+    def clipboard(self):
+        try:
+            return run(["xclip", "-o", "-selection", "clipboard"], self.env, timeout=5).stdout.strip()
+        except subprocess.TimeoutExpired:
+            return ""
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The settings survive a restart of the real program: the first start is
+centred and creates an empty settings file; a conversion, a drag of the title
+bar, an unconverted edit and the Close button leave the twenty values; the
+next start shows the same colour and texts at the same place, converting
+nothing."""
+import os
+import sys
+
+from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, run, wait_for
+
+# Client positions of the controls the test uses.
+HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
+HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
+DELPHI_FIELD = (320 + 40 + 44, 24 + 8 + 9)
+DECIMAL_FIELD = (320 + 40 + 44, 24 + 56 + 9)
+CLOSE_BUTTON = (416 + 37, 112 + 12)
+PANEL = (8 + 120 + 10, 24 + 8 + 5)
+
+EXPECTED_NAMES = [
+    "FormVersion", "Flags", "ShowCmd", "PixelsPerInch",
+    "MinMaxPos(%dx%d)" % (SCREEN_W, SCREEN_H), "MinMaxPos",
+    "NormPos(%dx%d)" % (SCREEN_W, SCREEN_H), "NormPos", "Visible",
+    "pnlColor_Color", "ColorDialog1_Color", "lbRed_Caption", "lbBlue_Caption", "lbGreen_Caption",
+    "edRed_ColorFlat", "edGreen_ColorFlat", "edBlue_ColorFlat",
+    "edDelphi_Text", "edHtml_Text", "edDecimal_Text",
+]
+
+
+def read_main_section(path):
+    values, section = [], None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("["):
+                section = line
+            elif section == "[Main]" and "=" in line:
+                values.append(tuple(line.split("=", 1)))
+    return values
+
+
+def main():
+    app = sys.argv[1]
+    s = Session()
+    failures = []
+    conf = os.path.join(s.config, "Orvik", "OrvikHuevane.conf")
+    try:
+        # First start: centred, and the settings file exists and is empty.
+        proc = s.start(app)
+        _, left, top = s.wait_main_window()
+        centre = ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2)
+        if (left, top) != centre:
+            failures.append("first start not centred: %d,%d" % (left, top))
+        if not os.path.isfile(conf) or os.path.getsize(conf) != 0:
+            failures.append("first start did not create an empty settings file")
+
+        def at(point):
+            return left + point[0], top + point[1]
+
+        s.click(*at(HTML_FIELD))
+        s.key("ctrl+a")
+        s.type("#00FF80")
+        s.click(*at(HTML_CONVERT))
+        wait_for("the converted colour", lambda: s.pixels({"p": at(PANEL)})["p"] == (0, 255, 128), timeout=30)
+
+        # Drag the window by its title bar.
+        run(["xdotool", "mousemove", str(left + 100), str(top + 9), "mousedown", "1"], s.env)
+        for step in range(1, 6):
+            run(["xdotool", "mousemove", str(left + 100 + 10 * step), str(top + 9 + 8 * step)], s.env)
+        run(["xdotool", "mouseup", "1"], s.env)
+        moved = wait_for("the dragged window", lambda: (lambda w: w if w and w[1:] != (left, top) else None)(
+            s.wait_main_window()), timeout=20)
+        left, top = moved[1], moved[2]
+        if (left, top) != (centre[0] + 50, centre[1] + 40):
+            failures.append("drag moved the window to %d,%d" % (left, top))
+
+        # An edit that is not converted is kept as typed.
+        s.click(*at(DELPHI_FIELD))
+        s.key("ctrl+a")
+        s.type("clRed ")
+        s.click(*at(CLOSE_BUTTON))
+        code = proc.wait(timeout=30)
+        if code != 0:
+            failures.append("Close ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
+
+        values = read_main_section(conf)
+        names = [n for n, _ in values]
+        if names != EXPECTED_NAMES:
+            failures.append("stored names: %r" % names)
+        stored = dict(values)
+        want = {
+            "FormVersion": "0", "ShowCmd": "1", "Visible": "1",
+            "NormPos": "%d,%d,%d,%d" % (left, top, left + MAIN_W, top + MAIN_H),
+            "pnlColor_Color": "8453888", "lbRed_Caption": "0", "lbGreen_Caption": "255", "lbBlue_Caption": "128",
+            "edRed_ColorFlat": "0", "edGreen_ColorFlat": "255", "edBlue_ColorFlat": "128",
+            "edDelphi_Text": "clRed", "edHtml_Text": "#00FF80", "edDecimal_Text": "8453888",
+        }
+        for name, text in want.items():
+            if stored.get(name) != text:
+                failures.append("%s stored as %r, expected %r" % (name, stored.get(name), text))
+
+        # Second start: same place, same colour, same texts, nothing converted.
+        proc = s.start(app)
+        _, left2, top2 = s.wait_main_window()
+        if (left2, top2) != (left, top):
+            failures.append("second start at %d,%d, expected %d,%d" % (left2, top2, left, top))
+        left, top = left2, top2
+        got = s.pixels({"panel": at(PANEL)})
+        if got["panel"] != (0, 255, 128):
+            failures.append("restored panel colour %r" % (got["panel"],))
+        for field, expected in ((DELPHI_FIELD, "clRed"), (DECIMAL_FIELD, "8453888")):
+            s.click(*at(field))
+            s.key("ctrl+a", "ctrl+c")
+            try:
+                wait_for("the field text %s" % expected, lambda: s.clipboard() == expected, timeout=20)
+            except AssertionError:
+                failures.append("restored field text %r, expected %r" % (s.clipboard(), expected))
+        s.key("alt+c")
+        proc.wait(timeout=30)
+    finally:
+        s.close()
+
+    for f in failures:
+        print("FAIL: " + f)
+    print("settings_e2e: %s" % ("failed" if failures else "passed"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
