@@ -88,16 +88,25 @@ void TFormStorage::attach(QWidget *form)
     TFormPlacement::attach(form);
 }
 
+bool TFormStorage::storedProperty(const Entry &entry, QMetaProperty &property, QString &valueName) const
+{
+    if (!entry.component)
+        return false;
+    property = findProperty(entry.component, entry.property);
+    if (!property.isValid() || !(isNumber(property) || isText(property)))
+        return false;
+    valueName = entry.component->objectName() + QLatin1Char('_') + QString::fromLatin1(property.name());
+    return true;
+}
+
 void TFormStorage::restoreProperties()
 {
     for (const Entry &e : m_entries) {
         QObject *object = e.component;
-        if (!object)
+        QMetaProperty p;
+        QString valueName;
+        if (!storedProperty(e, p, valueName))
             continue;
-        const QMetaProperty p = findProperty(object, e.property);
-        if (!p.isValid() || !(isNumber(p) || isText(p)))
-            continue;
-        const QString valueName = object->objectName() + QLatin1Char('_') + QString::fromLatin1(p.name());
         try {
             const QString text = TrimControls(readString(valueName, textForm(object, p)));
             if (isNumber(p)) {
@@ -121,12 +130,10 @@ void TFormStorage::saveProperties()
 {
     for (const Entry &e : m_entries) {
         QObject *object = e.component;
-        if (!object)
+        QMetaProperty p;
+        QString valueName;
+        if (!storedProperty(e, p, valueName))
             continue;
-        const QMetaProperty p = findProperty(object, e.property);
-        if (!p.isValid() || !(isNumber(p) || isText(p)))
-            continue;
-        const QString valueName = object->objectName() + QLatin1Char('_') + QString::fromLatin1(p.name());
         writeString(valueName, TrimControls(textForm(object, p)));
     }
 }

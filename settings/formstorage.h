@@ -4,6 +4,7 @@
 
 #include "settings/formplacement.h"
 
+#include <QMetaProperty>
 #include <QStringList>
 
 #include <vector>
@@ -37,6 +38,9 @@ private:
         QPointer<QObject> component;
         QString property;
     };
+    // The entry's property and value name; false when it has none to store.
+    bool storedProperty(const Entry &entry, QMetaProperty &property, QString &valueName) const;
+
     std::vector<Entry> m_entries;
 };
 
