@@ -303,7 +303,8 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
 
 TfrmHuevaneMain::~TfrmHuevaneMain()
 {
-    // Saves here, while every control still exists.
+    // Hidden first, then saved while every control still exists.
+    hide();
     rxRegistry->formDestroy();
     emit formDestroying();
 }
