@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <limits>
+
 namespace huevane {
 
 namespace {
@@ -265,8 +267,13 @@ void TFormPlacement::restorePosition()
 
     // The window has a fixed size: the stored top-left corner counts, the size does not.
     TRect &r = record.normalPosition;
-    r.right = r.left + bounds.width();
-    r.bottom = r.top + bounds.height();
+    const qint64 right = qint64(r.left) + bounds.width();
+    const qint64 bottom = qint64(r.top) + bounds.height();
+    // A corner so far out that the far edges leave the number range is no position.
+    if (right > std::numeric_limits<int>::max() || bottom > std::numeric_limits<int>::max())
+        return;
+    r.right = int(right);
+    r.bottom = int(bottom);
     // A window placed off every screen (a monitor since removed) could not be
     // reached again; it is centred instead.
     if (r.right > r.left && m_placement->isReachable(r)) {

@@ -259,6 +259,7 @@ TEST_F(StoreTest, PlacementIsRestoredByTheStoredTexts)
          TRect{258, 296, 765, 471}},
         {"off every screen is centred", {{"NormPos", "3000,2000,3507,2175"}}, small, std::nullopt},
         {"partly on screen is kept", {{"NormPos", "-200,-100,307,75"}}, small, TRect{-200, -100, 307, 75}},
+        {"corner at the edge of the number range", {{"NormPos", "2147483600,2147483600"}}, small, std::nullopt},
     };
     for (const Case &c : cases) {
         FakeForm f;
