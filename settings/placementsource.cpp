@@ -100,10 +100,14 @@ void TWidgetPlacement::setMaximized(bool maximized)
 
 bool TWidgetPlacement::isReachable(const TRect &rect) const
 {
-    const QRect r(rect.left, rect.top, rect.width(), rect.height());
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return false;
+    // Compared in 64 bits: QRect::intersects misjudges a left or top edge at INT_MIN.
     const auto screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
-        if (screen->availableGeometry().intersects(r))
+        const QRect a = screen->availableGeometry();
+        if (rect.left < qint64(a.x()) + a.width() && a.x() < rect.right && rect.top < qint64(a.y()) + a.height() &&
+            a.y() < rect.bottom)
             return true;
     }
     return false;

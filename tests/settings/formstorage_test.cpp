@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using namespace huevane;
@@ -462,8 +463,19 @@ TEST(WidgetPlacementTest, MapsTheRecordOntoARealWindow)
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(source.screenSize(), QGuiApplication::primaryScreen()->geometry().size());
-    EXPECT_TRUE(source.isReachable({screen.right() - 5, screen.top(), screen.right() + 500, screen.top() + 175}));
-    EXPECT_FALSE(source.isReachable({screen.right() + 1, screen.top(), screen.right() + 508, screen.top() + 175}));
+    const int x = screen.x(), y = screen.y(), r = screen.x() + screen.width(), b = screen.y() + screen.height();
+    const std::pair<TRect, bool> reach[] = {
+        {{r - 6, y, r + 501, y + 175}, true},
+        {{r, y, r + 507, y + 175}, false},
+        {{x - 507, y, x, y + 175}, false},
+        {{x, b, x + 507, b + 175}, false},
+        {{INT_MIN, y, INT_MIN + 507, y + 175}, false},
+        {{x, INT_MIN, x + 507, INT_MIN + 175}, false},
+        {{INT_MAX - 507, y, INT_MAX, y + 175}, false},
+        {{x + 10, y + 10, x + 10, y + 185}, false},
+    };
+    for (const auto &[rect, reachable] : reach)
+        EXPECT_EQ(source.isReachable(rect), reachable) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
 }
 
 TEST(WidgetPlacementTest, StoredPositionIsAppliedBeforeTheWindowIsShown)
