@@ -100,6 +100,8 @@ private slots:
         QTest::newRow("float samples") << notPcm;
         QTest::newRow("chunk past the end") << hugeChunk;
         QTest::newRow("not RIFF") << QByteArray("RIFX").append(good.mid(4));
+        // An odd-sized last chunk is padded past the end of the file.
+        QTest::newRow("odd chunk at the end") << QByteArray("RIFF\x0f\0\0\0WAVELIST\x03\0\0\0abc", 23);
     }
 
     void malformedWavesAreRejected()

@@ -69,7 +69,8 @@ bool ParseWave(const QByteArray &wave, WaveData &out)
         }
         if (length > available)
             return false;
-        pos += 8 + length + (length & 1);
+        // The pad byte of an odd chunk may be missing at the very end.
+        pos += 8 + length + (length & 1 && length < available ? 1 : 0);
     }
     return false;
 }
