@@ -1,4 +1,5 @@
 // The title bar: caption colours following activation, and dragging.
+#include <QPainter>
 #include <QtTest>
 
 #include "ui/flat/flatpalette.h"
@@ -76,6 +77,37 @@ private slots:
                 }
         QVERIFY(right > left);
         QVERIFY(std::abs((left + right) / 2 - 150) <= 3);
+    }
+
+    // Pixel for pixel the caption drawn at (width div 2 - text width div 2,
+    // height div 2 - text height div 2), nothing of it cut away.
+    void captionOriginIsExact_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width");
+        QTest::newRow("main window") << QStringLiteral("OrvikHuevane") << 507;
+        QTest::newRow("About window") << QStringLiteral("About") << 350;
+        QTest::newRow("odd text width, even bar") << QStringLiteral("Colour") << 300;
+        QTest::newRow("ink past the advance") << QStringLiteral("jy") << 301;
+    }
+
+    void captionOriginIsExact()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        TFlatTitlebar bar;
+        bar.resize(width, 19);
+        bar.setCaption(caption);
+        const QFontMetrics fm(bar.font());
+        QImage expected(width, 19, QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        QPainter p(&expected);
+        p.setFont(bar.font());
+        p.setPen(TColorToQColor(huevane::FlatInactiveCaptionColor));
+        p.drawText(QPoint(width / 2 - fm.horizontalAdvance(caption) / 2, 19 / 2 - fm.height() / 2 + fm.ascent()),
+                   caption);
+        p.end();
+        QCOMPARE(bar.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
     }
 
     void leftDragMovesTheWindow()

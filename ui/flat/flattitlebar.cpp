@@ -127,7 +127,9 @@ void TFlatTitlebar::paintEvent(QPaintEvent *)
     const int left = width() / 2 - tw / 2;
     const int top = height() / 2 - th / 2;
     p.setPen(TColorToQColor(m_active ? m_activeTextColor : m_inactiveTextColor));
-    p.drawText(QRect(left, top, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
+    // Unclipped: a glyph may reach past its advance (the tail of a "y").
+    p.drawText(QRect(left, top, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+               m_caption);
 }
 
 void TFlatTitlebar::mousePressEvent(QMouseEvent *event)
