@@ -118,6 +118,38 @@ private slots:
         QTest::qWait(TFlatHint::ShowDelayMs + 200);
         QVERIFY(!visible());
     }
+
+    // The quick 25 ms show is only for a move straight from a showing hint;
+    // after a pause on a control without one, the next hint waits again.
+    void quickShowNeedsAShowingHint()
+    {
+        TFlatHint style;
+        QWidget w;
+        w.resize(300, 100);
+        auto *a = new QWidget(&w);
+        a->setGeometry(10, 10, 50, 30);
+        auto *plain = new QWidget(&w);
+        plain->setGeometry(60, 10, 50, 30);
+        auto *b = new QWidget(&w);
+        b->setGeometry(110, 10, 50, 30);
+        TFlatHint::setHint(a, QStringLiteral("Close"));
+        TFlatHint::setHint(b, QStringLiteral("About"));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto visible = [] { return TFlatHint::hintWindow() && TFlatHint::hintWindow()->isVisible(); };
+
+        QTest::mouseMove(a, QPoint(20, 15));
+        QTRY_VERIFY(visible());
+        QTest::mouseMove(plain, QPoint(20, 15));
+        QVERIFY(!visible());
+        QTest::qWait(4 * TFlatHint::ReshowDelayMs);
+        QTest::mouseMove(b, QPoint(20, 15));
+        QTest::qWait(4 * TFlatHint::ReshowDelayMs);
+        QVERIFY(!visible());
+        QTRY_COMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("About"));
+        QTRY_VERIFY(visible());
+    }
 };
 
 QTEST_MAIN(FlatHintTest)

@@ -129,8 +129,12 @@ private:
     void pointerOn(QWidget *w)
     {
         QWidget *owner = HintOwner(w);
-        if (owner == m_control)
+        if (owner == m_control) {
+            // Resting where no control has a hint ends the quick follow-on.
+            if (!owner)
+                m_wasShowing = false;
             return;
+        }
         const bool quick = m_wasShowing || (m_window && m_window->isVisible());
         m_showTimer.stop();
         m_hideTimer.stop();
