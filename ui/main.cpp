@@ -2,9 +2,14 @@
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMain.h"
 
-int main(int argc, char *argv[])
+int main()
 {
-    THuevaneApplication application(argc, argv);
+    // Only a program name reaches Qt, so none of its own options (-platform,
+    // -style, -stylesheet, -reverse, ...) can steer the program.
+    char name[] = "orvhuevane";
+    int argc = 1;
+    char *args[] = {name, nullptr};
+    THuevaneApplication application(argc, args);
     frmHuevaneMain = new TfrmHuevaneMain();
     const int code = application.Run(frmHuevaneMain);
     // Destroyed here, after the loop, while its controls still exist.

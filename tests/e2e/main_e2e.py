@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the real orvhuevane under a private Xvfb like a user: finds its
 borderless window, checks what it shows, converts an HTML text with "<<<",
-reads the result back through the clipboard and ends it with Alt+C."""
+reads the result back through the clipboard and ends it with Alt+C. Qt's
+command-line options given to it are ignored."""
 import subprocess
 import sys
 
@@ -13,7 +14,11 @@ def main():
     s = Session()
     failures = []
     try:
-        proc = s.start(app)
+        # The program takes no command line: Qt's own options must not steer
+        # it either (with -platform obeyed, no window would reach the X server).
+        proc = subprocess.Popen([app, "-platform", "offscreen", "-reverse"], env=s.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        s.procs.append(proc)
         _, left, top = s.wait_main_window()
         if (left, top) != ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2):
             failures.append("window not centred: %d,%d" % (left, top))
