@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 #ifndef HUEVANE_VERSION
 #define HUEVANE_VERSION "0.0.0.0"
 #endif
@@ -23,6 +25,30 @@ THuevaneApplication::ErrorBoxHook &errorBoxHook()
 
 // Longest run without a break opportunity before one is inserted.
 constexpr int MaxUnbrokenRun = 40;
+
+// Characters a plain-text label starts a new line at.
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+        || c == QChar::ParagraphSeparator;
+}
+
+// Keeps the first and the last lines of a text with too many, and puts an
+// ellipsis line between them.
+QString cutMiddleLines(const QString &text)
+{
+    const qsizetype breaks = std::count_if(text.cbegin(), text.cend(), isLineBreak);
+    if (breaks < ErrorBoxMaxLines)
+        return text;
+    const qsizetype keep = ErrorBoxMaxLines / 2;
+    qsizetype headEnd = 0;
+    for (qsizetype seen = 0; seen < keep; ++headEnd)
+        seen += isLineBreak(text.at(headEnd));
+    qsizetype tailStart = text.size();
+    for (qsizetype seen = 0; seen < keep;)
+        seen += isLineBreak(text.at(--tailStart));
+    return text.left(headEnd) + QChar(0x2026) + text.mid(tailStart);
+}
 
 } // namespace
 
@@ -131,7 +157,7 @@ QString ErrorBoxText(const std::string &message)
 
 QString ErrorBoxDisplayText(const QString &text)
 {
-    QString shown = text;
+    QString shown = cutMiddleLines(text);
     if (shown.size() > ErrorBoxMaxChars) {
         const qsizetype keep = ErrorBoxMaxChars / 2;
         qsizetype head = keep;

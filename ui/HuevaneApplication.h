@@ -55,9 +55,12 @@ inline constexpr const char *HuevaneTitle = "OrvHuevane";
 // byte comes after '.' (46) in unsigned order.
 QString ErrorBoxText(const std::string &message);
 
-// What the box shows of a text: very long texts are cut in the middle, and
-// long unbroken runs get break opportunities so the box can wrap them.
+// What the box shows of a text: texts with very many lines or characters are
+// cut in the middle, and long unbroken runs get break opportunities so the
+// box can wrap them. The box so fits a 1024 x 768 screen, OK included.
 QString ErrorBoxDisplayText(const QString &text);
 
 // Longest text the box shows before cutting the middle out.
-inline constexpr int ErrorBoxMaxChars = 2000;
+inline constexpr int ErrorBoxMaxChars = 1000;
+// Most lines the box shows before cutting the middle ones out.
+inline constexpr int ErrorBoxMaxLines = 11;

@@ -7,10 +7,12 @@
 #include "settings/formstorage.h"
 #include "ui/flat/flat.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 #include <memory>
@@ -276,6 +278,24 @@ void runHandler(TfrmHuevaneMain *form, void (TfrmHuevaneMain::*handler)())
     }
 }
 
+// Gives the activation back, when a modal window has closed, to the window
+// that had it before: X11 leaves that to the window manager, which may give
+// it to no window at all.
+class RestoreActiveWindow {
+public:
+    RestoreActiveWindow() : m_window(QApplication::activeWindow()) {}
+    ~RestoreActiveWindow()
+    {
+        if (m_window && m_window->isVisible() && !m_window->isMinimized())
+            m_window->activateWindow();
+    }
+    RestoreActiveWindow(const RestoreActiveWindow &) = delete;
+    RestoreActiveWindow &operator=(const RestoreActiveWindow &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 QString toQ(const std::string &s) { return QString::fromStdString(s); }
 std::string toStd(const QString &s) { return s.toStdString(); }
 
@@ -469,7 +489,12 @@ void TfrmHuevaneMain::pnlColorClick()
 {
     PlayClick();
     ColorDialog1->setColor(pnlColor->color());
-    if (ColorDialog1->Execute(this))
+    bool picked = false;
+    {
+        RestoreActiveWindow restore;
+        picked = ColorDialog1->Execute(this);
+    }
+    if (picked)
         ShowColor(ColorDialog1->color());
 }
 
@@ -494,6 +519,7 @@ void TfrmHuevaneMain::SysMinBtnClick()
 void TfrmHuevaneMain::BtnAboutClick()
 {
     PlayClick();
+    RestoreActiveWindow restore;
     std::unique_ptr<TfrmHuevaneAbout> about(new TfrmHuevaneAbout(nullptr));
     frmHuevaneAbout = about.get();
     struct Clear {

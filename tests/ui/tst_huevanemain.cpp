@@ -359,6 +359,78 @@ private slots:
         QCOMPARE(f.edDecimal->text().size(), 100003);
     }
 
+    // Whatever the refused text holds, the real box stays small enough for a
+    // 1024 x 768 screen with a title bar and a panel, OK included.
+    void errorBoxFitsSmallScreens_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("100 000 digits") << QString(100000, QLatin1Char('9'));
+        QTest::newRow("5 000 lines") << QStringLiteral("x\n").repeated(5000);
+        QTest::newRow("lines of 60 characters") << (QString(59, QLatin1Char('w')) + QLatin1Char('\n')).repeated(200);
+        QTest::newRow("carriage returns") << QStringLiteral("x\r").repeated(5000);
+    }
+
+    void errorBoxFitsSmallScreens()
+    {
+        QFETCH(QString, typed);
+        THuevaneApplication::setErrorBoxHook({});
+        auto &f = form();
+        f.edDecimal->setText(typed);
+        QSize boxSize;
+        QRect okRect;
+        QString text;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            boxSize = box->frameGeometry().size();
+            text = box->text();
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            okRect = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.btnConvertDecimal, Qt::LeftButton);
+
+        QVERIFY2(boxSize.height() <= 600 && boxSize.width() <= 1000,
+                 qPrintable(QStringLiteral("box %1x%2").arg(boxSize.width()).arg(boxSize.height())));
+        QVERIFY(QRect(QPoint(0, 0), boxSize).contains(okRect));
+        // Both ends of the message are still there.
+        QVERIFY(text.startsWith(QLatin1Char('\'') + typed.left(1)));
+        QVERIFY(text.endsWith(QStringLiteral("' is not a valid integer value.")));
+        QCOMPARE(f.edDecimal->text(), typed);
+    }
+
+    // A modal window that closes gives the activation back to the window
+    // that had it, so the keyboard works on at once.
+    void activeAgainAfterModal_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("About") << "BtnAbout" << false;
+        QTest::newRow("colour dialog, OK") << "pnlColor" << true;
+        QTest::newRow("colour dialog, cancel") << "pnlColor" << false;
+    }
+
+    void activeAgainAfterModal()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, accept);
+        auto &f = form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        bool modalWasActive = false;
+        whenShown<QDialog>([&](QDialog *d) {
+            modalWasActive = QTest::qWaitForWindowActive(d);
+            if (accept)
+                d->accept();
+            else
+                d->reject();
+        });
+        QTest::mouseClick(f.findChild<QWidget *>(opener), Qt::LeftButton);
+        QVERIFY(modalWasActive);
+        QTRY_VERIFY(f.isActiveWindow());
+        // Tab works again without a click into the window.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() == f.edDelphi || QApplication::focusWidget() == f.edHtml);
+    }
+
     void cancelModeOnError()
     {
         form().edHtml->grabMouse();
