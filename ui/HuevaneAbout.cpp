@@ -108,6 +108,8 @@ void TfrmHuevaneAbout::CreateControls()
     BtnSysClose->setColorBorder(FlatBlack);
     BtnSysClose->setColorHighLight(FlatWhite);
     BtnSysClose->setColorShadow(FlatInactiveCaptionColor);
+    // Read out by what it does, not as the glyph font's letter.
+    BtnSysClose->setAccessibleName(QStringLiteral("Close"));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

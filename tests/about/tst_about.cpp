@@ -1,5 +1,6 @@
 // The About window: opening, closing paths and their click, the memory
 // figure, the mail link, the hand cursor and the drawn frame.
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -322,6 +323,14 @@ void TestAbout::labelsAndFocus()
     }
     QCOMPARE(TFlatHint::hint(about.BtnClose), QStringLiteral("Close"));
     QCOMPARE(TFlatHint::hint(about.BtnSysClose), QStringLiteral("Close"));
+    // The close glyph is read out by what it does, not as its font letter.
+    const struct {
+        QWidget *control;
+        const char *name;
+    } named[] = {{about.BtnSysClose, "Close"}, {about.BtnClose, "OK"}, {about.Label5, "Orvik (orvik@example.com)"}};
+    for (const auto &n : named)
+        QCOMPARE(QAccessible::queryAccessibleInterface(n.control)->text(QAccessible::Name),
+                 QString::fromLatin1(n.name));
 
     // The description wraps onto several lines within 245 pixels.
     QCOMPARE(about.Label8->width(), 245);
