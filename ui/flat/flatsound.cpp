@@ -70,7 +70,7 @@ bool ParseWave(const QByteArray &wave, WaveData &out)
         if (length > available)
             return false;
         // The pad byte of an odd chunk may be missing at the very end.
-        pos += 8 + length + (length & 1 && length < available ? 1 : 0);
+        pos += 8 + length + ((length & 1) != 0 && length < available ? 1 : 0);
     }
     return false;
 }
