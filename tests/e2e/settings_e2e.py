@@ -3,7 +3,9 @@
 centred and creates an empty settings file; a conversion, a drag of the title
 bar, an unconverted edit and the Close button leave the twenty values; the
 next start shows the same colour and texts at the same place, converting
-nothing."""
+nothing; the window system's close request saves once more, with "Visible" 0
+and no second save when the window is destroyed."""
+import ctypes
 import os
 import sys
 
@@ -25,6 +27,36 @@ EXPECTED_NAMES = [
     "edRed_ColorFlat", "edGreen_ColorFlat", "edBlue_ColorFlat",
     "edDelphi_Text", "edHtml_Text", "edDecimal_Text",
 ]
+
+
+def request_close(display, window):
+    """Sends WM_DELETE_WINDOW, as a window manager's close does (xdotool has no such command)."""
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(display.encode())
+    if not d:
+        raise AssertionError("cannot open display " + display)
+    ev = Event()
+    ev.xclient.type = 33  # ClientMessage
+    ev.xclient.window = int(window)
+    ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    ev.xclient.format = 32
+    ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(d, int(window), 0, 0, ctypes.byref(ev))
+    x.XCloseDisplay(d)  # flushes
 
 
 def read_main_section(path):
@@ -67,11 +99,13 @@ def main():
         for step in range(1, 6):
             run(["xdotool", "mousemove", str(left + 100 + 10 * step), str(top + 9 + 8 * step)], s.env)
         run(["xdotool", "mouseup", "1"], s.env)
-        moved = wait_for("the dragged window", lambda: (lambda w: w if w and w[1:] != (left, top) else None)(
-            s.wait_main_window()), timeout=20)
-        left, top = moved[1], moved[2]
-        if (left, top) != (centre[0] + 50, centre[1] + 40):
-            failures.append("drag moved the window to %d,%d" % (left, top))
+        # Motion events may still be arriving: wait for the place the drag ends at.
+        dropped = (centre[0] + 50, centre[1] + 40)
+        try:
+            wait_for("the dragged window", lambda: s.wait_main_window()[1:] == dropped, timeout=20)
+        except AssertionError:
+            failures.append("drag moved the window to %d,%d" % s.wait_main_window()[1:])
+        _, left, top = s.wait_main_window()
 
         # An edit that is not converted is kept as typed.
         s.click(*at(DELPHI_FIELD))
@@ -100,7 +134,7 @@ def main():
 
         # Second start: same place, same colour, same texts, nothing converted.
         proc = s.start(app)
-        _, left2, top2 = s.wait_main_window()
+        wid, left2, top2 = s.wait_main_window()
         if (left2, top2) != (left, top):
             failures.append("second start at %d,%d, expected %d,%d" % (left2, top2, left, top))
         left, top = left2, top2
@@ -114,8 +148,14 @@ def main():
                 wait_for("the field text %s" % expected, lambda: s.clipboard() == expected, timeout=20)
             except AssertionError:
                 failures.append("restored field text %r, expected %r" % (s.clipboard(), expected))
-        s.key("alt+c")
-        proc.wait(timeout=30)
+        # The window system's close request: saved on the question, not again on destroy.
+        request_close(s.env["DISPLAY"], wid)
+        code = proc.wait(timeout=30)
+        if code != 0:
+            failures.append("close request ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
+        again = read_main_section(conf)
+        if again != [(n, "0" if n == "Visible" else t) for n, t in values]:
+            failures.append("after the close request: %r" % again)
     finally:
         s.close()
 

@@ -344,12 +344,14 @@ TEST_F(StoreTest, RestoreErrorIsReportedAndBlocksSavingForTheRun)
         MemoryMedium::Fail fail;
         const char *name;
         const char *message;
+        bool positionApplied;   // an error after the position keeps it, so no centring
     };
     const Case cases[] = {
-        {MemoryMedium::Fail::GetData, "FormVersion", "Failed to get data for 'FormVersion'"},
-        {MemoryMedium::Fail::GetData, "Flags", "Failed to get data for 'Flags'"},
-        {MemoryMedium::Fail::InvalidType, "Flags", "Invalid data type for 'Flags'"},
-        {MemoryMedium::Fail::InvalidType, "ShowCmd", "Invalid data type for 'ShowCmd'"},
+        {MemoryMedium::Fail::GetData, "FormVersion", "Failed to get data for 'FormVersion'", false},
+        {MemoryMedium::Fail::GetData, "Flags", "Failed to get data for 'Flags'", false},
+        {MemoryMedium::Fail::InvalidType, "Flags", "Invalid data type for 'Flags'", false},
+        {MemoryMedium::Fail::GetData, "PixelsPerInch", "Failed to get data for 'PixelsPerInch'", false},
+        {MemoryMedium::Fail::InvalidType, "ShowCmd", "Invalid data type for 'ShowCmd'", true},
     };
     for (const Case &c : cases) {
         FakeForm f;
@@ -371,6 +373,7 @@ TEST_F(StoreTest, RestoreErrorIsReportedAndBlocksSavingForTheRun)
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(seen, std::vector<std::string>{c.message});
         EXPECT_FALSE(s->isRestored());
+        EXPECT_EQ(s->positionApplied(), c.positionApplied);
         EXPECT_EQ(f.pnlColor->color(), 16384255);
         const Pairs before = mem->pairs();
         mem->failure = MemoryMedium::Fail::None;
