@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -113,6 +114,50 @@ TEST(NamedColors, TableHoldsUniqueNamesAndValues)
     EXPECT_EQ(NamedColorTable.front().name, "clBlack");
     EXPECT_EQ(NamedColorTable[24].name, "clBtnFace");
     EXPECT_EQ(NamedColorTable.back().name, "clWindowText");
+}
+
+// The names and values every stored or typed "Delphi" text depends on, written
+// out independently of the code's table, in scanning order.
+TEST(NamedColors, TableHoldsTheFixedNamesAndValuesInOrder)
+{
+    const struct {
+        std::string_view name;
+        TColor value;
+    } expected[] = {
+        {"clBlack", TColor(0x00000000)}, {"clMaroon", TColor(0x00000080)},
+        {"clGreen", TColor(0x00008000)}, {"clOlive", TColor(0x00008080)},
+        {"clNavy", TColor(0x00800000)}, {"clPurple", TColor(0x00800080)},
+        {"clTeal", TColor(0x00808000)}, {"clGray", TColor(0x00808080)},
+        {"clSilver", TColor(0x00C0C0C0)}, {"clRed", TColor(0x000000FF)},
+        {"clLime", TColor(0x0000FF00)}, {"clYellow", TColor(0x0000FFFF)},
+        {"clBlue", TColor(0x00FF0000)}, {"clFuchsia", TColor(0x00FF00FF)},
+        {"clAqua", TColor(0x00FFFF00)}, {"clWhite", TColor(0x00FFFFFF)},
+        {"clMoneyGreen", TColor(0x00C0DCC0)}, {"clSkyBlue", TColor(0x00F0CAA6)},
+        {"clCream", TColor(0x00F0FBFF)}, {"clMedGray", TColor(0x00A4A0A0)},
+        {"clActiveBorder", TColor(0x8000000A)}, {"clActiveCaption", TColor(0x80000002)},
+        {"clAppWorkSpace", TColor(0x8000000C)}, {"clBackground", TColor(0x80000001)},
+        {"clBtnFace", TColor(0x8000000F)}, {"clBtnHighlight", TColor(0x80000014)},
+        {"clBtnShadow", TColor(0x80000010)}, {"clBtnText", TColor(0x80000012)},
+        {"clCaptionText", TColor(0x80000009)}, {"clDefault", TColor(0x20000000)},
+        {"clGradientActiveCaption", TColor(0x8000001B)}, {"clGradientInactiveCaption", TColor(0x8000001C)},
+        {"clGrayText", TColor(0x80000011)}, {"clHighlight", TColor(0x8000000D)},
+        {"clHighlightText", TColor(0x8000000E)}, {"clHotLight", TColor(0x8000001A)},
+        {"clInactiveBorder", TColor(0x8000000B)}, {"clInactiveCaption", TColor(0x80000003)},
+        {"clInactiveCaptionText", TColor(0x80000013)}, {"clInfoBk", TColor(0x80000018)},
+        {"clInfoText", TColor(0x80000017)}, {"clMenu", TColor(0x80000004)},
+        {"clMenuBar", TColor(0x8000001E)}, {"clMenuHighlight", TColor(0x8000001D)},
+        {"clMenuText", TColor(0x80000007)}, {"clNone", TColor(0x1FFFFFFF)},
+        {"clScrollBar", TColor(0x80000000)}, {"cl3DDkShadow", TColor(0x80000015)},
+        {"cl3DLight", TColor(0x80000016)}, {"clWindow", TColor(0x80000005)},
+        {"clWindowFrame", TColor(0x80000006)}, {"clWindowText", TColor(0x80000008)},
+    };
+    ASSERT_EQ(std::size(expected), NamedColorTable.size());
+    for (std::size_t i = 0; i < NamedColorTable.size(); ++i) {
+        EXPECT_EQ(NamedColorTable[i].name, expected[i].name) << "entry " << i + 1;
+        EXPECT_EQ(NamedColorTable[i].value, expected[i].value) << expected[i].name;
+        EXPECT_EQ(ColorToText(expected[i].value), expected[i].name);
+        EXPECT_EQ(TextToColor(expected[i].name), expected[i].value);
+    }
 }
 
 TEST(NamedColors, EveryEntryIsFoundBothWaysInAnyLetterCase)
