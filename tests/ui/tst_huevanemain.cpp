@@ -677,6 +677,41 @@ private slots:
                  QStringList({QStringLiteral("Orvik"), QStringLiteral("QtProject.conf")}));
     }
 
+    // Which controls carry a hint, and which of those ever show it.
+    void hints_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("window") << "frmHuevaneMain" << "OrvikHuevane" << false;
+        QTest::newRow("title bar") << "FlatTitlebar1" << "OrvikHuevane" << false;
+        QTest::newRow("HTML field") << "edHtml" << "Convert selected HTML Value to RGB" << false;
+        QTest::newRow("minimise") << "SysMinBtn" << "Minimize" << true;
+        QTest::newRow("title-bar close") << "SysCloseBtn" << "Close" << true;
+        QTest::newRow("colour panel") << "pnlColor" << "Browse For Colors" << true;
+        QTest::newRow(">>>") << "btnConvert" << "Convert RGB to Delphi, HTML and Decimal value." << true;
+        QTest::newRow("Delphi <<<") << "btnConvertDelphi" << "Convert selected Delphi Value to RGB" << true;
+        QTest::newRow("HTML <<<") << "btnConvertHtml" << "Convert selected HTML Value to RGB" << true;
+        QTest::newRow("Decimal <<<") << "btnConvertDecimal" << "Convert selected Decimal Value to RGB" << true;
+        QTest::newRow("Close") << "BtnClose" << "Exit the application" << true;
+        QTest::newRow("About") << "BtnAbout" << "About the OrvikHuevane" << true;
+        QTest::newRow("Delphi field") << "edDelphi" << "" << false;
+        QTest::newRow("swatch") << "edRed" << "" << false;
+        QTest::newRow("label") << "lbConvert" << "" << false;
+        QTest::newRow("panel") << "FlatPanel1" << "" << false;
+    }
+
+    void hints()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        QFETCH(bool, shown);
+        const QWidget *w = control == form().objectName() ? &form() : form().findChild<QWidget *>(control);
+        QVERIFY(w);
+        QCOMPARE(TFlatHint::hint(w), hint);
+        QCOMPARE(TFlatHint::isHintShown(w), shown);
+    }
+
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("control");
