@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 
 #include <memory>
 
@@ -397,6 +398,13 @@ void TfrmHuevaneMain::loadForm()
             connect(panel, &TColorPanel::clicked, this, [this, handler] { runHandler(this, handler); });
         else
             Q_ASSERT_X(false, "TfrmHuevaneMain", h.control);
+    }
+
+    // The mnemonics match their letter in either case, so Alt+Shift works too.
+    for (TFlatButton *button : {BtnClose, BtnAbout}) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+        auto *upper = new QShortcut(QKeySequence(mnemonic[0].toCombined() | Qt::SHIFT), this);
+        connect(upper, &QShortcut::activated, button, [button] { button->animateClick(); });
     }
 
     // The active control: not a Tab stop, so Tab goes on to edDelphi.

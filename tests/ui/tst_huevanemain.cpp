@@ -478,6 +478,11 @@ private slots:
         const int alt = Qt::AltModifier, shift = Qt::ShiftModifier, none = Qt::NoModifier;
         QTest::newRow("alt+c in a field") << "edDelphi" << int(Qt::Key_C) << alt << "BtnClose";
         QTest::newRow("alt+a in a field") << "edDecimal" << int(Qt::Key_A) << alt << "BtnAbout";
+        QTest::newRow("alt+shift+c in a field") << "edHtml" << int(Qt::Key_C) << (alt | shift) << "BtnClose";
+        QTest::newRow("alt+shift+a on a button") << "btnConvertHtml" << int(Qt::Key_A) << (alt | shift)
+                                                 << "BtnAbout";
+        QTest::newRow("ctrl+c in a field") << "edHtml" << int(Qt::Key_C) << int(Qt::ControlModifier) << "";
+        QTest::newRow("ctrl+a on a button") << "btnConvert" << int(Qt::Key_A) << int(Qt::ControlModifier) << "";
         QTest::newRow("c in a field") << "edHtml" << int(Qt::Key_C) << none << "";
         QTest::newRow("a in a field") << "edHtml" << int(Qt::Key_A) << none << "";
         QTest::newRow("c at start") << "" << int(Qt::Key_C) << none << "BtnClose";
