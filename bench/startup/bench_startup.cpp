@@ -116,8 +116,10 @@ template <typename T> T median(std::vector<T> v)
 int main()
 {
     char home[] = "/tmp/huevane-bench-XXXXXX";
-    if (!mkdtemp(home))
+    if (!mkdtemp(home)) {
+        std::perror("mkdtemp");
         return 1;
+    }
     const std::string h = home;
     mkdir((h + "/runtime").c_str(), 0700);
     std::ofstream(h + "/asound.conf").close();
@@ -178,8 +180,10 @@ int main()
         } else {
             std::fprintf(stderr, "no window was mapped\n");
         }
-        xcb_disconnect(c);
+    } else {
+        std::fprintf(stderr, "cannot connect to Xvfb on %s\n", display.c_str());
     }
+    xcb_disconnect(c);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     std::string rm = "rm -rf '" + h + "'";
