@@ -7,9 +7,14 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <algorithm>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #ifndef HUEVANE_VERSION
 #define HUEVANE_VERSION "0.0.0.0"
@@ -50,6 +55,15 @@ QString cutMiddleLines(const QString &text)
     return text.left(headEnd) + QChar(0x2026) + text.mid(tailStart);
 }
 
+// The two ends of the pipe a termination signal is passed through.
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
+}
+
 } // namespace
 
 THuevaneApplication::THuevaneApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -66,8 +80,31 @@ THuevaneApplication::~THuevaneApplication() = default;
 int THuevaneApplication::Run(QWidget *mainWindow)
 {
     setWindowIcon(MainIcon());
+    CloseOnTerminationSignals();
     mainWindow->show();
     return exec();
+}
+
+void THuevaneApplication::CloseOnTerminationSignals()
+{
+    if (terminationPipe[0] >= 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, terminationPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char drained[16];
+        while (::read(terminationPipe[1], drained, sizeof drained) > 0) {
+        }
+        // As a close request from the window system: open dialogs go, then
+        // the main window closes, its settings are saved and the loop ends.
+        closeAllWindows();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 bool THuevaneApplication::notify(QObject *receiver, QEvent *event)

@@ -21,6 +21,11 @@ public:
     // Shows window, runs the message loop and returns its exit code.
     int Run(QWidget *mainWindow);
 
+    // SIGTERM and SIGHUP (the session ending, a service manager stopping us)
+    // close the windows as the window system's close request does, so the
+    // state is saved and the run ends normally. Run() installs it.
+    void CloseOnTerminationSignals();
+
     // The one place errors are caught: an exception escaping an event handler
     // is shown in the error box and the loop carries on.
     bool notify(QObject *receiver, QEvent *event) override;

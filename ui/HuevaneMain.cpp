@@ -309,6 +309,9 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     setWindowTitle(QStringLiteral("OrvikHuevane"));
     TFlatHint::setHint(this, QStringLiteral("OrvikHuevane"), false);
     setFixedSize(ClientWidth, ClientHeight);
+    // The designed place. Shown centred instead, unless a stored placement
+    // keeps the window's own position (placement stored without a rectangle).
+    move(188, 127);
     setFont(WindowFont());
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Takes no Tab stop, but holds the focus while no field has it, so the

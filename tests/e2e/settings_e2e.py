@@ -156,6 +156,23 @@ def main():
         again = read_main_section(conf)
         if again != [(n, "0" if n == "Visible" else t) for n, t in values]:
             failures.append("after the close request: %r" % again)
+
+        # The session ending (SIGTERM) closes the same way, and saves what changed.
+        proc = s.start(app)
+        s.wait_main_window()
+        s.click(*at(HTML_FIELD))
+        s.key("ctrl+a")
+        s.type("#123456")
+        s.key("ctrl+a", "ctrl+c")
+        wait_for("the typed text", lambda: s.clipboard() == "#123456", timeout=20)
+        proc.terminate()
+        code = proc.wait(timeout=30)
+        if code != 0:
+            failures.append("SIGTERM ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
+        stored = dict(read_main_section(conf))
+        if stored.get("edHtml_Text") != "#123456" or stored.get("Visible") != "0":
+            failures.append("after SIGTERM: edHtml_Text %r, Visible %r"
+                            % (stored.get("edHtml_Text"), stored.get("Visible")))
     finally:
         s.close()
 

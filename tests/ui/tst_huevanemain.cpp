@@ -706,6 +706,25 @@ private slots:
         QTest::newRow("panel") << "FlatPanel1" << "" << false;
     }
 
+    // A placement stored without a normal rectangle keeps the window where
+    // it is: at its designed place, not centred.
+    void storedPlacementWithoutRectangle()
+    {
+        m_form.reset();
+        const QString dir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Orvik");
+        QVERIFY(QDir().mkpath(dir));
+        QFile file(dir + QStringLiteral("/OrvikHuevane.conf"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Main]\nMinMaxPos=-1,-1,0,0\n");
+        file.close();
+        m_form = std::make_unique<TfrmHuevaneMain>();
+        frmHuevaneMain = m_form.get();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(m_form->pos(), QPoint(188, 127));
+        QCOMPARE(m_form->property("Position").toInt(), int(TfrmHuevaneMain::poDesigned));
+    }
+
     void hints()
     {
         QFETCH(QString, control);
