@@ -30,17 +30,14 @@ class Session:
     def __init__(self):
         self.tmp = tempfile.mkdtemp(prefix="huevane-e2e-")
         self.procs = []
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp"],
-                                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(xvfb)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            display = f.readline().strip()
+        display = None
+        for _ in range(5):
+            display = self._start_xvfb()
+            if display:
+                break
         if not display:
             self.close()
-            raise AssertionError("Xvfb gave no display")
+            raise AssertionError("no Xvfb could be started")
         empty_alsa = os.path.join(self.tmp, "asound.conf")
         open(empty_alsa, "w").close()
         runtime = os.path.join(self.tmp, "runtime")
@@ -50,6 +47,34 @@ class Session:
         self.env.update({"DISPLAY": ":" + display, "HOME": self.tmp, "XDG_CONFIG_HOME": self.config,
                          "XDG_RUNTIME_DIR": runtime, "ALSA_CONFIG_PATH": empty_alsa, "QT_QPA_PLATFORM": "xcb"})
         self.shot = os.path.join(self.tmp, "shot.png")
+
+    def _start_xvfb(self):
+        """Starts an Xvfb on a display it picks itself; the display number once
+        the server is really ours and answering, else None."""
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp"],
+                                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            display = f.readline().strip()
+        # Xvfbs started at the same moment can race for one display number;
+        # the loser exits. Keep ours only once it answers and is still alive.
+        end = time.monotonic() + 10
+        while display and xvfb.poll() is None and time.monotonic() < end:
+            probe = subprocess.run(["xdpyinfo", "-display", ":" + display], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+            if probe.returncode == 0:
+                time.sleep(0.2)
+                if xvfb.poll() is None:
+                    self.procs.append(xvfb)
+                    return display
+                break
+            time.sleep(0.1)
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait()
+        return None
 
     def start(self, app):
         proc = subprocess.Popen([app], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -66,8 +91,14 @@ class Session:
                 return wid, int(vals["X"]), int(vals["Y"])
         return None
 
-    def wait_main_window(self):
-        return wait_for("the main window", lambda: self.find_window("OrvikHuevane", MAIN_W, MAIN_H))
+    def wait_main_window(self, proc=None):
+        """Waits for the main window; fails at once, with its output, if proc ends first."""
+        def probe():
+            if proc is not None and proc.poll() is not None:
+                raise AssertionError("the program ended with %d before its window appeared: %s"
+                                     % (proc.returncode, proc.stdout.read()[-3000:]))
+            return self.find_window("OrvikHuevane", MAIN_W, MAIN_H)
+        return wait_for("the main window", probe)
 
     def pixels(self, points):
         """Screen colours (r, g, b) at the given {name: (x, y)} points."""
@@ -83,6 +114,9 @@ class Session:
 
     def click(self, x, y):
         run(["xdotool", "mousemove", str(x), str(y), "click", "1"], self.env)
+
+    def run_xdotool(self, *args):
+        return run(["xdotool", *args], self.env)
 
     def key(self, *keys):
         run(["xdotool", "key", *keys], self.env)

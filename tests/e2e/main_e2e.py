@@ -19,7 +19,7 @@ def main():
         proc = subprocess.Popen([app, "-platform", "offscreen", "-reverse"], env=s.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         s.procs.append(proc)
-        _, left, top = s.wait_main_window()
+        _, left, top = s.wait_main_window(proc)
         if (left, top) != ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2):
             failures.append("window not centred: %d,%d" % (left, top))
 

@@ -78,7 +78,7 @@ def main():
     try:
         # First start: centred, and the settings file exists and is empty.
         proc = s.start(app)
-        _, left, top = s.wait_main_window()
+        _, left, top = s.wait_main_window(proc)
         centre = ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2)
         if (left, top) != centre:
             failures.append("first start not centred: %d,%d" % (left, top))
@@ -134,7 +134,7 @@ def main():
 
         # Second start: same place, same colour, same texts, nothing converted.
         proc = s.start(app)
-        wid, left2, top2 = s.wait_main_window()
+        wid, left2, top2 = s.wait_main_window(proc)
         if (left2, top2) != (left, top):
             failures.append("second start at %d,%d, expected %d,%d" % (left2, top2, left, top))
         left, top = left2, top2
@@ -159,7 +159,7 @@ def main():
 
         # The session ending (SIGTERM) closes the same way, and saves what changed.
         proc = s.start(app)
-        s.wait_main_window()
+        s.wait_main_window(proc)
         s.click(*at(HTML_FIELD))
         s.key("ctrl+a")
         s.type("#123456")
