@@ -72,6 +72,8 @@ THuevaneApplication::THuevaneApplication(int &argc, char **argv) : QApplication(
     setApplicationDisplayName(QString::fromLatin1(HuevaneTitle));
     setOrganizationName(QStringLiteral("Orvik"));
     setApplicationVersion(QStringLiteral(HUEVANE_VERSION));
+    // Ties the windows to the menu entry, so desktops show its icon and name.
+    setDesktopFileName(QStringLiteral("orvhuevane"));
     InstallDesktopSystemColors();
 }
 
