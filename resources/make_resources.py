@@ -115,7 +115,7 @@ def draw_window_picture(c, size):
         c.rect(x0 + 1 + inset + i * band, y0 + 1 + inset, x0 + 1 + inset + (i + 1) * band, y0 + bar - inset, col)
     # Pastel swatches on the left of the body.
     cols, rows, cell = {16: (2, 2, 2), 32: (3, 3, 4)}.get(size, (4, 3, q(4.5)))
-    gx, gy = x0 + 1 + max(1, q(4)), y0 + bar + max(1, q(5))
+    gx, gy = x0 + 1 + (1 if size < 32 else q(4)) - (1 if size == 16 else 0), y0 + bar + max(1, q(5))
     for k in range(cols * rows):
         col = PASTELS[k]
         sx, sy = gx + (k % cols) * (cell + 1), gy + (k // cols) * (cell + 1)
@@ -129,11 +129,27 @@ def draw_window_picture(c, size):
         shape = dict(cx=37 * u, cy=28 * u, r=6 * u, t=3.2 * u, tail=9 * u, head_len=6 * u, head_half=4.5 * u)
         grow = 1.0 * u
     else:
-        shape = dict(cx=11.5, cy=10.5, r=2.0, t=1.3, tail=1.8, head_len=2.4, head_half=1.8)
-        grow = 0.7
+        # Too small to draw from the outline: placed pixel by pixel instead.
+        for dy, line in enumerate(SMALL_ARROW):
+            for dx, ch in enumerate(line):
+                if ch != ".":
+                    c.set(x1 - 8 + dx, y0 + bar + dy, BORDER if ch == "#" else (255, 255, 255))
+        return c
     c.shape(arrow_shape(grow=grow, **shape), BORDER)
     c.shape(arrow_shape(**shape), (255, 255, 255))
     return c
+
+
+# The 16-pixel arrow: '#' outline, 'o' white, '.' the window's body.
+SMALL_ARROW = [
+    "....#..",
+    ".###o#.",
+    "#ooooo#",
+    "#o##o#.",
+    "#o#.#..",
+    "#o#....",
+    "#o#....",
+]
 
 
 # ---------------------------------------------------------------- files
