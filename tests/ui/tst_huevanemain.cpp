@@ -725,6 +725,33 @@ private slots:
         QCOMPARE(m_form->property("Position").toInt(), int(TfrmHuevaneMain::poDesigned));
     }
 
+    // A settings folder that cannot be made: the save's error reaches the
+    // error box when the window goes, and what stands there is left alone.
+    void unwritableSettingsReported()
+    {
+        m_form.reset();
+        const QString dir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Orvik");
+        QVERIFY(QDir(dir).removeRecursively());
+        QFile blocker(dir);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("keep");
+        blocker.close();
+        m_form = std::make_unique<TfrmHuevaneMain>();
+        frmHuevaneMain = m_form.get();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(m_boxes.isEmpty());
+        m_form.reset();
+        frmHuevaneMain = nullptr;
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].caption, QStringLiteral("OrvHuevane"));
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Failed to create key Main."));
+        QVERIFY(blocker.open(QIODevice::ReadOnly));
+        QCOMPARE(blocker.readAll(), QByteArray("keep"));
+        blocker.close();
+        QVERIFY(blocker.remove());
+    }
+
     void hints()
     {
         QFETCH(QString, control);
