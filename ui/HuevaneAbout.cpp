@@ -270,12 +270,7 @@ void TfrmHuevaneAbout::CentreOnScreen()
     QScreen *screen = nullptr;
     if (QWidget *active = QApplication::activeWindow(); active && active != this)
         screen = active->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    ::CentreOnScreen(this, screen ? screen : QGuiApplication::primaryScreen());
 }
 
 bool TfrmHuevaneAbout::event(QEvent *event)

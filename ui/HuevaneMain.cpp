@@ -451,16 +451,7 @@ void TfrmHuevaneMain::showEvent(QShowEvent *event)
     if (rxRegistry->positionApplied())
         m_position = poDesigned;
     if (!event->spontaneous() && m_position == poScreenCenter)
-        centreOnScreen();
-}
-
-void TfrmHuevaneMain::centreOnScreen()
-{
-    QScreen *s = screen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        CentreOnScreen(this, screen());
 }
 
 void TfrmHuevaneMain::changeEvent(QEvent *event)

@@ -131,7 +131,6 @@ protected:
 
 private:
     void loadForm();
-    void centreOnScreen();
 
     huevane::TColor m_color;
     int m_position = poScreenCenter;

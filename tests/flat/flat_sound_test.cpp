@@ -33,11 +33,21 @@ public:
     static QString self;
 
 private:
-    QByteArray runChild(const QString &asoundConf, const QString &sink)
+    // Plays the click in a child process whose ALSA configuration is
+    // alsaConfig, with %1 standing for the sink file in dir; returns what
+    // the child reports.
+    QByteArray playInChild(const QTemporaryDir &dir, const QString &alsaConfig)
     {
+        const QString sink = dir.filePath(QStringLiteral("out.raw"));
+        const QString conf = dir.filePath(QStringLiteral("asound.conf"));
+        QFile f(conf);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(QString(alsaConfig).replace(QStringLiteral("%1"), sink).toUtf8());
+        f.close();
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ALSA_CONFIG_PATH"), asoundConf);
+        env.insert(QStringLiteral("ALSA_CONFIG_PATH"), conf);
         child.setProcessEnvironment(env);
         child.start(self, {QStringLiteral("--play-click"), sink});
         if (!child.waitForFinished(60000))
@@ -59,15 +69,10 @@ private slots:
     void clickWritesEverySampleBeforeReturning()
     {
         QTemporaryDir dir;
-        const QString sink = dir.filePath(QStringLiteral("out.raw"));
-        const QString conf = dir.filePath(QStringLiteral("asound.conf"));
-        QFile f(conf);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("pcm.!default {\n type file\n slave { pcm { type null } }\n"
-                               " file \"%1\"\n format \"raw\"\n}\n").arg(sink).toUtf8());
-        f.close();
-        QCOMPARE(runChild(conf, sink), QByteArray("written=4862"));
-        QFile out(sink);
+        QCOMPARE(playInChild(dir, QStringLiteral("pcm.!default {\n type file\n slave { pcm { type null } }\n"
+                                                 " file \"%1\"\n format \"raw\"\n}\n")),
+                 QByteArray("written=4862"));
+        QFile out(dir.filePath(QStringLiteral("out.raw")));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), ClickSoundWave().mid(44));
     }
@@ -75,13 +80,7 @@ private slots:
     void withoutADeviceItReturnsAndWritesNothing()
     {
         QTemporaryDir dir;
-        const QString sink = dir.filePath(QStringLiteral("out.raw"));
-        const QString conf = dir.filePath(QStringLiteral("asound.conf"));
-        QFile f(conf);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("# no PCM defined\n");
-        f.close();
-        QCOMPARE(runChild(conf, sink), QByteArray("written=-1"));
+        QCOMPARE(playInChild(dir, QStringLiteral("# no PCM defined\n")), QByteArray("written=-1"));
     }
 
     void malformedWavesAreRejected_data()

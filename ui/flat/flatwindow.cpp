@@ -1,20 +1,17 @@
 #include "flatwindow.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 void DrawWindowFrame(QPainter &painter, const QRect &rect)
 {
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    // A zero-width rectangle from fillRect keeps every edge pixel exact at
-    // any pen setting or device pixel ratio.
+    // One-pixel fills rather than a pen outline: every edge pixel stays
+    // exact whatever the painter's pen or device pixel ratio.
     painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), Qt::black);
     painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), Qt::black);
     painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), Qt::black);
     painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), Qt::black);
-    painter.restore();
 }
 
 void DrawWindowFrame(QWidget *window)
@@ -26,4 +23,13 @@ void DrawWindowFrame(QWidget *window)
 void RepaintWithoutErase(QWidget *window)
 {
     window->update();
+}
+
+void CentreOnScreen(QWidget *window, QScreen *screen)
+{
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    window->move(area.x() + (area.width() - window->width()) / 2,
+                 area.y() + (area.height() - window->height()) / 2);
 }
