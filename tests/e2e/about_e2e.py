@@ -4,7 +4,7 @@ main window, checks where it opens, its size and its look on a screenshot,
 closes it with Esc and checks it is gone while the main window stays."""
 import sys
 
-from e2elib import SCREEN_H, SCREEN_W, Session, wait_for
+from e2elib import SCREEN_H, SCREEN_W, Session, report, wait_for
 
 ABOUT_W, ABOUT_H = 350, 306
 ABOUT_BUTTON = (416 + 37, 144 + 12)
@@ -56,10 +56,7 @@ def main():
     finally:
         s.close()
 
-    for f in failures:
-        print("FAIL: " + f)
-    print("about_e2e: %s" % ("failed" if failures else "passed"))
-    return 1 if failures else 0
+    return report("about_e2e", failures)
 
 
 if __name__ == "__main__":

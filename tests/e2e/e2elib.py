@@ -24,6 +24,14 @@ def wait_for(what, probe, timeout=60.0):
     raise AssertionError("timed out waiting for " + what)
 
 
+def report(name, failures):
+    """Prints the failures and the verdict; the exit code for them."""
+    for f in failures:
+        print("FAIL: " + f)
+    print("%s: %s" % (name, "failed" if failures else "passed"))
+    return 1 if failures else 0
+
+
 class Session:
     """One Xvfb and a temporary home; programs started in it share both."""
 

@@ -6,7 +6,7 @@ command-line options given to it are ignored."""
 import subprocess
 import sys
 
-from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, wait_for
+from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, report, wait_for
 
 
 def main():
@@ -72,10 +72,7 @@ def main():
     finally:
         s.close()
 
-    for f in failures:
-        print("FAIL: " + f)
-    print("main_e2e: %s" % ("failed" if failures else "passed"))
-    return 1 if failures else 0
+    return report("main_e2e", failures)
 
 
 if __name__ == "__main__":

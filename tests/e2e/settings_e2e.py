@@ -9,7 +9,7 @@ import ctypes
 import os
 import sys
 
-from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, run, wait_for
+from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, report, run, wait_for
 
 # Client positions of the controls the test uses.
 HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
@@ -176,10 +176,7 @@ def main():
     finally:
         s.close()
 
-    for f in failures:
-        print("FAIL: " + f)
-    print("settings_e2e: %s" % ("failed" if failures else "passed"))
-    return 1 if failures else 0
+    return report("settings_e2e", failures)
 
 
 if __name__ == "__main__":
