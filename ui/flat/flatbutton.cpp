@@ -42,6 +42,7 @@ public:
 private:
     explicit TFlatButtonHotTracker(QObject *parent) : QObject(parent)
     {
+        m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(TFlatButton::HotCheckIntervalMs);
         connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
     }
