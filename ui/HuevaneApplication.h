@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -25,6 +26,18 @@ public:
     // close the windows as the window system's close request does, so the
     // state is saved and the run ends normally. Run() installs it.
     void CloseOnTerminationSignals();
+
+    // Ends the run as a close request from the window system does: open
+    // dialogs and boxes go, the main window closes (its settings are saved)
+    // and the loop ends, whatever nested loop is running. Asked for before
+    // the loop runs (a box of the start-up restore is up), the boxes go at
+    // once and Run() closes the main window and returns without the loop.
+    void Terminate();
+
+    // Called when the window system has destroyed the native window id
+    // (another client did, as `xdotool windowclose` does): the main window
+    // gone ends the run as Terminate() does; another window of ours is closed.
+    void NativeWindowDestroyed(quintptr id);
 
     // The one place errors are caught: an exception escaping an event handler
     // is shown in the error box and the loop carries on.
@@ -51,6 +64,9 @@ private:
 
     int m_notifyDepth = 0;
     std::exception_ptr m_pending;
+    QPointer<QWidget> m_mainWindow;
+    bool m_inLoop = false;
+    bool m_terminating = false;
 };
 
 // The application title: taskbar text and caption of every error box.
