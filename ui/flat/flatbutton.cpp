@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    explicit TFlatButtonHotTracker(QObject *parent) : QObject(parent)
+    explicit TFlatButtonHotTracker(QObject *parent) : QObject(parent), m_timer(this)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(TFlatButton::HotCheckIntervalMs);

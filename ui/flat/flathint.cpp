@@ -119,7 +119,8 @@ protected:
     }
 
 private:
-    explicit HintController(QObject *parent) : QObject(parent)
+    // The timers are children, so they can be found like any other object.
+    explicit HintController(QObject *parent) : QObject(parent), m_showTimer(this), m_hideTimer(this)
     {
         // Precise: Qt's default may fire up to 5% early or late, a hint then
         // hiding at 4.75 s instead of 5 s.
