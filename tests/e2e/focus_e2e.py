@@ -38,6 +38,9 @@ def main():
             s.run_xdotool("windowfocus", "--sync", ids[0])
             s.key("Escape")
             wait_for(what + " to close", lambda: not windows(name), timeout=30)
+            # The program gives the activation back to the main window itself.
+            wait_for("the main window to be active again after " + what,
+                     lambda: s.run_xdotool("getwindowfocus").stdout.strip() == wid, timeout=30)
 
         def field_text():
             s.click(*at(HTML_FIELD))

@@ -2,12 +2,12 @@
 """Hint timing in the real program under its own Xvfb: after a hint has shown
 and the pointer has rested on bare window area, the next control's hint waits
 its full 500 ms again (the quick 25 ms follow-on holds only while a hint is
-showing). A hint that is not there at 250 ms is never a false alarm: the
-program's timers do not fire early, only a loaded machine makes them late."""
+showing). The program's timers never fire early, so a hint seen within
+450 ms of the move is a fault, whatever the load."""
 import sys
 import time
 
-from e2elib import MAIN_H, Session, report, run, wait_for
+from e2elib import Session, report, run, wait_for
 
 DELPHI_CONVERT = (320 + 4 + 16, 24 + 8 + 9)
 HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
@@ -20,16 +20,12 @@ def main():
     failures = []
     try:
         proc = s.start(app)
-        _, left, top = s.wait_main_window(proc)
+        main_id, left, top = s.wait_main_window(proc)
 
         def hint_visible():
-            """True while a window of the program lower than the main window is mapped: the hint."""
-            for wid in run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], s.env).stdout.split():
-                geo = run(["xdotool", "getwindowgeometry", "--shell", wid], s.env).stdout
-                vals = dict(line.split("=", 1) for line in geo.split() if "=" in line)
-                if "HEIGHT" in vals and int(vals["HEIGHT"]) < MAIN_H // 2:
-                    return True
-            return False
+            """True while a window of the program other than the main window is mapped: the hint."""
+            ids = run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], s.env).stdout.split()
+            return any(i != main_id for i in ids)
 
         def move(point):
             s.run_xdotool("mousemove", str(left + point[0]), str(top + point[1]))
@@ -37,17 +33,30 @@ def main():
         move(BARE)
         move(DELPHI_CONVERT)
         wait_for("the first hint", hint_visible, timeout=30)
-        move(BARE)
-        wait_for("the hint to go", lambda: not hint_visible(), timeout=30)
-        time.sleep(1.0)
-        move(HTML_CONVERT)
-        time.sleep(0.25)
-        if hint_visible():
-            failures.append("after a rest on bare window area the next hint came within 250 ms")
-        try:
+        # A look that took longer than 450 ms says nothing: the hint may then
+        # be due. On a loaded machine, try again a few times.
+        verdict = None
+        for target in [HTML_CONVERT, DELPHI_CONVERT] * 3:
+            move(BARE)
+            wait_for("the hint to go", lambda: not hint_visible(), timeout=30)
+            time.sleep(1.0)
+            moved = time.monotonic()
+            move(target)
+            time.sleep(0.2)
+            early = hint_visible()
+            if time.monotonic() - moved < 0.45:
+                verdict = early
+                break
             wait_for("the next hint", hint_visible, timeout=30)
-        except AssertionError as e:
-            failures.append(str(e))
+        if verdict is None:
+            print("the machine was too slow to time the hint; not judged")
+        elif verdict:
+            failures.append("after a rest on bare window area the next hint came within 450 ms")
+        else:
+            try:
+                wait_for("the next hint", hint_visible, timeout=30)
+            except AssertionError as e:
+                failures.append(str(e))
     finally:
         s.close()
 
