@@ -72,23 +72,19 @@ void onTerminationSignal(int)
 // would leave the process running without any window.
 class WindowDestroyWatcher : public QAbstractNativeEventFilter {
 public:
-    explicit WindowDestroyWatcher(THuevaneApplication *app) : m_app(app) {}
-
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY)
+        auto *app = qobject_cast<THuevaneApplication *>(QCoreApplication::instance());
+        if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY || !app)
             return false;
         const quintptr id = static_cast<const xcb_destroy_notify_event_t *>(message)->window;
         // Acted on from the loop, not from inside Qt's own event reading.
-        QTimer::singleShot(0, m_app, [app = m_app, id] { app->NativeWindowDestroyed(id); });
+        QTimer::singleShot(0, app, [app, id] { app->NativeWindowDestroyed(id); });
         return false;
     }
-
-private:
-    THuevaneApplication *m_app;
 };
 
 } // namespace
@@ -112,7 +108,7 @@ int THuevaneApplication::Run(QWidget *mainWindow)
     m_mainWindow = mainWindow;
     setWindowIcon(MainIcon());
     CloseOnTerminationSignals();
-    static WindowDestroyWatcher watcher(this);
+    static WindowDestroyWatcher watcher;
     installNativeEventFilter(&watcher);
     // The start-up restore runs inside show() and may hold a box open there.
     mainWindow->show();

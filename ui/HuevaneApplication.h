@@ -19,7 +19,9 @@ public:
     THuevaneApplication(int &argc, char **argv);
     ~THuevaneApplication() override;
 
-    // Shows window, runs the message loop and returns its exit code.
+    // Shows window, runs the message loop and returns its exit code. Ended
+    // by Terminate() while window was being shown, it closes window and
+    // returns 0 without running the loop.
     int Run(QWidget *mainWindow);
 
     // SIGTERM and SIGHUP (the session ending, a service manager stopping us)
