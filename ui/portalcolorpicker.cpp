@@ -13,6 +13,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <cmath>
@@ -29,13 +30,27 @@ constexpr uint PickColorVersion = 2;
 
 std::optional<bool> grabsScreenOverride;
 
+// Qt's own texts, translated in Qt's context as Qt does.
+QString pickText()
+{
+    return QColorDialog::tr("&Pick Screen Color");
+}
+
 QPushButton *findQtPickButton(QColorDialog *dialog)
 {
-    // Qt translates its own text in the QColorDialog context, as this does.
-    const QString text = QColorDialog::tr("&Pick Screen Color");
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
-        if (b->text() == text)
+        if (b->text() == pickText())
             return b;
+    return nullptr;
+}
+
+// The basic colour grid, right under which Qt puts its picker button.
+QWidget *findBasicColors(QColorDialog *dialog)
+{
+    const QString text = QColorDialog::tr("&Basic colors");
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->text() == text)
+            return label->buddy();
     return nullptr;
 }
 
@@ -56,17 +71,19 @@ QBoxLayout *boxHolding(QLayout *layout, QWidget *widget)
 
 TPortalColorPicker *TPortalColorPicker::attach(QColorDialog *dialog)
 {
+    // Where the platform cannot grab the screen, Qt leaves its button out of
+    // the dialog (or hides it); where it can, Qt's own picker serves.
     QPushButton *qtButton = findQtPickButton(dialog);
-    if (!qtButton || !boxHolding(dialog->layout(), qtButton))
-        return nullptr;
-    // Qt hides its button exactly where the platform cannot grab the screen.
-    if (grabsScreenOverride == false)
+    if (qtButton && grabsScreenOverride == false)
         qtButton->hide();
-    if (grabsScreenOverride.value_or(!qtButton->isHidden()))
+    if (grabsScreenOverride.value_or(qtButton && !qtButton->isHidden()))
+        return nullptr;
+    QWidget *anchor = findBasicColors(dialog);
+    if (!anchor || !boxHolding(dialog->layout(), anchor))
         return nullptr;
     if (!QDBusConnection::sessionBus().isConnected())
         return nullptr;
-    auto *picker = new TPortalColorPicker(dialog, qtButton);
+    auto *picker = new TPortalColorPicker(dialog, anchor);
     picker->queryVersion();
     return picker;
 }
@@ -104,8 +121,8 @@ std::optional<QColor> TPortalColorPicker::colorFromResults(const QVariantMap &re
     return QColor(channel[0], channel[1], channel[2]);
 }
 
-TPortalColorPicker::TPortalColorPicker(QColorDialog *dialog, QPushButton *qtButton)
-    : QObject(dialog), m_dialog(dialog), m_qtButton(qtButton)
+TPortalColorPicker::TPortalColorPicker(QColorDialog *dialog, QWidget *anchor)
+    : QObject(dialog), m_dialog(dialog), m_anchor(anchor)
 {
     // A pick still open when the dialog closes is dropped with it.
     connect(dialog, &QDialog::finished, this, [this] {
@@ -143,15 +160,15 @@ void TPortalColorPicker::queryVersion()
 
 void TPortalColorPicker::addButton()
 {
-    QBoxLayout *box = boxHolding(m_dialog->layout(), m_qtButton);
+    QBoxLayout *box = boxHolding(m_dialog->layout(), m_anchor);
     if (!box) {
         m_state = State::Unavailable;
         return;
     }
-    m_button = new QPushButton(m_qtButton->text(), m_dialog);
+    m_button = new QPushButton(pickText(), m_dialog);
     m_button->setObjectName(QStringLiteral("portalPickScreenColorButton"));
-    box->insertWidget(box->indexOf(m_qtButton) + 1, m_button);
-    QWidget::setTabOrder(m_qtButton, m_button);
+    box->insertWidget(box->indexOf(m_anchor) + 1, m_button);
+    QWidget::setTabOrder(m_anchor, m_button);
     // The layout would only show it on a later turn of the event loop.
     m_button->show();
     connect(m_button, &QPushButton::clicked, this, &TPortalColorPicker::pick);

@@ -27,11 +27,12 @@ public:
         Picking,     // a PickColor request is waiting for its answer
     };
 
-    // Gives dialog (a non-native QColorDialog) a picker when Qt hides its own
-    // "Pick Screen Color" button and a session bus is there. The picker is a
-    // child of dialog; its button appears in the place of Qt's, once the
-    // portal has said that it offers PickColor. Returns nullptr (and changes
-    // nothing) where Qt's own picker serves or the dialog has none.
+    // Gives dialog (a non-native QColorDialog) a picker when Qt shows no
+    // "Pick Screen Color" button of its own and a session bus is there. The
+    // picker is a child of dialog; its button appears where Qt puts its own,
+    // under the basic colours, once the portal has said that it offers
+    // PickColor. Returns nullptr (and changes nothing) where Qt's own picker
+    // serves or the dialog is not laid out as Qt's.
     static TPortalColorPicker *attach(QColorDialog *dialog);
 
     // Tests: counts the platform as able (true) or unable (false) to grab the
@@ -58,7 +59,7 @@ private slots:
     void onResponse(uint response, const QVariantMap &results, const QDBusMessage &message);
 
 private:
-    TPortalColorPicker(QColorDialog *dialog, QPushButton *qtButton);
+    TPortalColorPicker(QColorDialog *dialog, QWidget *anchor);
 
     void queryVersion();
     void addButton();
@@ -70,7 +71,7 @@ private:
     void cancelPick();
 
     QColorDialog *m_dialog;
-    QPushButton *m_qtButton;
+    QWidget *m_anchor; // the basic colour grid; the button goes right under it
     QPointer<QPushButton> m_button;
     State m_state = State::Querying;
     QPointer<QDBusPendingCallWatcher> m_call;

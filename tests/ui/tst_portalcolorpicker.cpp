@@ -16,6 +16,8 @@
 #include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,6 +72,9 @@ class TestPortalColorPicker : public QObject {
     QObject *m_watchers = nullptr;
     bool m_actionRan = false;
     int m_lateResponses = 0;
+    std::optional<bool> m_grabs; // what the picker is told of the platform's grabbing
+
+    static bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
     // Presses the colour panel and runs action inside the dialog's loop once
     // the picker has heard from the portal; a dialog still open afterwards is
@@ -149,7 +154,10 @@ private slots:
         // The session bus is first opened by the picker, after this.
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-        TPortalColorPicker::setPlatformGrabsScreenOverride(false);
+        // Wayland itself cannot grab; elsewhere the picker is told so.
+        if (!onWayland())
+            m_grabs = false;
+        TPortalColorPicker::setPlatformGrabsScreenOverride(m_grabs);
     }
 
     void cleanupTestCase()
@@ -180,7 +188,7 @@ private slots:
         m_form.reset();
         frmHuevaneMain = nullptr;
         m_portal.reset();
-        TPortalColorPicker::setPlatformGrabsScreenOverride(false);
+        TPortalColorPicker::setPlatformGrabsScreenOverride(m_grabs);
         TFlatSound::setPlayHook({});
         THuevaneApplication::setErrorBoxHook({});
     }
@@ -205,12 +213,15 @@ private slots:
         QFETCH(int, portalVersion);
         QFETCH(bool, platformGrabs);
         QFETCH(QString, shown);
+        if (platformGrabs && onWayland())
+            QSKIP("The Wayland platform cannot grab the screen");
         if (portalVersion > 0) {
             m_portal = std::make_unique<FakePortal>(m_address);
             QVERIFY(m_portal->isRegistered());
             m_portal->version = uint(portalVersion);
         }
-        TPortalColorPicker::setPlatformGrabsScreenOverride(platformGrabs);
+        if (platformGrabs)
+            TPortalColorPicker::setPlatformGrabsScreenOverride(true);
         runDialog([&](QColorDialog *d, TPortalColorPicker *picker) {
             const QList<QPushButton *> buttons = visiblePickButtons(d);
             QCOMPARE(buttons.size(), shown.isEmpty() ? 0 : 1);
@@ -218,16 +229,16 @@ private slots:
             if (shown == QLatin1String("portal")) {
                 QCOMPARE(picker->state(), TPortalColorPicker::State::Ready);
                 QCOMPARE(buttons[0], picker->button());
-                // In Qt's place: right after its hidden button, same layout.
-                QPushButton *qtButton = nullptr;
-                for (QPushButton *b : d->findChildren<QPushButton *>())
-                    if (b->text() == PickText && b != picker->button())
-                        qtButton = b;
-                QVERIFY(qtButton && qtButton->isHidden());
-                QBoxLayout *box = boxHolding(d->layout(), qtButton);
+                // In Qt's place: right under the basic colours, next in the Tab chain.
+                QWidget *basic = nullptr;
+                for (QLabel *label : d->findChildren<QLabel *>())
+                    if (label->text() == QLatin1String("&Basic colors"))
+                        basic = label->buddy();
+                QVERIFY(basic);
+                QBoxLayout *box = boxHolding(d->layout(), basic);
                 QVERIFY(box);
-                QCOMPARE(box->indexOf(picker->button()), box->indexOf(qtButton) + 1);
-                QCOMPARE(qtButton->nextInFocusChain(), picker->button());
+                QCOMPARE(box->indexOf(picker->button()), box->indexOf(basic) + 1);
+                QCOMPARE(basic->nextInFocusChain(), picker->button());
             } else if (picker) {
                 QCOMPARE(picker->state(), TPortalColorPicker::State::Unavailable);
             }
