@@ -44,6 +44,7 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
         && message.member() == QLatin1String("Get") && message.path() == Path && args.size() == 2
         && args[0].toString() == Screenshot && args[1].toString() == QLatin1String("version")) {
         ++m_versionQueries;
+        emit called(QStringLiteral("version"));
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(version))));
         return true;
     }
@@ -58,6 +59,7 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
                           : Path + QStringLiteral("/request/") + sender + QLatin1Char('/')
                                 + pick.options.value(QStringLiteral("handle_token")).toString();
         m_picks.append(pick);
+        emit called(QStringLiteral("pick parent=\"%1\" handle=%2").arg(pick.parentWindow, pick.handle));
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(pick.handle))));
         if (answer == Answer::Color)
             respond(0, color);
@@ -67,6 +69,7 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
     }
     if (message.interface() == Request && message.member() == QLatin1String("Close")) {
         m_closed.append(message.path());
+        emit called(QStringLiteral("close ") + message.path());
         connection.send(message.createReply());
         return true;
     }

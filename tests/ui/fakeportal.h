@@ -43,7 +43,12 @@ public:
     void respond(uint response, std::optional<std::array<double, 3>> rgb);
 
     QString introspect(const QString &path) const override;
+
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+
+signals:
+    // One line per call: "version", "pick parent=\"...\" handle=...", "close <path>".
+    void called(const QString &line);
 
 private:
     QString m_name;
