@@ -67,6 +67,38 @@ QBoxLayout *boxHolding(QLayout *layout, QWidget *widget)
     return nullptr;
 }
 
+// The portal's name for window: "x11:<hex XID>" on X11, else "" (the portal
+// then places its own interaction by itself).
+QString parentWindowId(QWidget *window)
+{
+    if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return QStringLiteral("x11:") + QString::number(window->window()->winId(), 16);
+    return QString();
+}
+
+// A PickColor result's "color" (three doubles in 0..1) as the nearest 8-bit
+// colour; nullopt for anything else.
+std::optional<QColor> colorFromResults(const QVariantMap &results)
+{
+    const QVariant value = results.value(QStringLiteral("color"));
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
+        return std::nullopt;
+    const auto arg = value.value<QDBusArgument>();
+    if (arg.currentSignature() != QLatin1String("(ddd)"))
+        return std::nullopt;
+    double rgb[3] = {};
+    arg.beginStructure();
+    arg >> rgb[0] >> rgb[1] >> rgb[2];
+    arg.endStructure();
+    int channel[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (!(rgb[i] >= 0.0 && rgb[i] <= 1.0)) // also refuses NaN
+            return std::nullopt;
+        channel[i] = int(std::lround(rgb[i] * 255.0));
+    }
+    return QColor(channel[0], channel[1], channel[2]);
+}
+
 } // namespace
 
 TPortalColorPicker *TPortalColorPicker::attach(QColorDialog *dialog)
@@ -91,34 +123,6 @@ TPortalColorPicker *TPortalColorPicker::attach(QColorDialog *dialog)
 void TPortalColorPicker::setPlatformGrabsScreenOverride(std::optional<bool> grabs)
 {
     grabsScreenOverride = grabs;
-}
-
-QString TPortalColorPicker::parentWindowId(QWidget *window)
-{
-    if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
-        return QStringLiteral("x11:") + QString::number(window->window()->winId(), 16);
-    return QString();
-}
-
-std::optional<QColor> TPortalColorPicker::colorFromResults(const QVariantMap &results)
-{
-    const QVariant value = results.value(QStringLiteral("color"));
-    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
-        return std::nullopt;
-    const auto arg = value.value<QDBusArgument>();
-    if (arg.currentSignature() != QLatin1String("(ddd)"))
-        return std::nullopt;
-    double rgb[3] = {};
-    arg.beginStructure();
-    arg >> rgb[0] >> rgb[1] >> rgb[2];
-    arg.endStructure();
-    int channel[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        if (!(rgb[i] >= 0.0 && rgb[i] <= 1.0)) // also refuses NaN
-            return std::nullopt;
-        channel[i] = int(std::lround(rgb[i] * 255.0));
-    }
-    return QColor(channel[0], channel[1], channel[2]);
 }
 
 TPortalColorPicker::TPortalColorPicker(QColorDialog *dialog, QWidget *anchor)

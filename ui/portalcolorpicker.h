@@ -14,7 +14,6 @@
 class QColorDialog;
 class QDBusMessage;
 class QDBusPendingCallWatcher;
-class QColor;
 class QWidget;
 
 class TPortalColorPicker : public QObject {
@@ -39,14 +38,6 @@ public:
     // screen instead of reading it from Qt's own button, and hides that button
     // where it counts as unable, as Qt does; nullopt restores the default.
     static void setPlatformGrabsScreenOverride(std::optional<bool> grabs);
-
-    // The portal's name for window: "x11:<hex XID>" on X11, else "" (the
-    // portal then centres its own interaction on the screen).
-    static QString parentWindowId(QWidget *window);
-
-    // Reads a PickColor result's "color" (three doubles in 0..1) as the
-    // nearest 8-bit colour; nullopt for anything else.
-    static std::optional<QColor> colorFromResults(const QVariantMap &results);
 
     State state() const { return m_state; }
     QPushButton *button() const { return m_button; }

@@ -283,7 +283,14 @@ private slots:
         m_portal->answer = FakePortal::Answer::Hold;
         m_portal->ownHandlePath = ownHandlePath;
         const QString notation = m_form->edHtml->text();
+        TColorDialogComponent::CustomColors custom;
+        custom.fill(qRgb(255, 255, 255));
+        custom[2] = qRgb(7, 8, 9);
+        m_form->ColorDialog1->setCustomColors(custom);
         runDialog([&](QColorDialog *d, TPortalColorPicker *picker) {
+            // The dialog opens as ever: the panel's colour, our custom colours.
+            QCOMPARE(d->currentColor(), QColor(0x30, 0x20, 0x10));
+            QCOMPARE(QColorDialog::customColor(2).rgb(), qRgb(7, 8, 9));
             QVERIFY(startPick(picker));
             QVERIFY(!picker->button()->isEnabled());
             QTRY_COMPARE_WITH_TIMEOUT(m_portal->picks().size(), 1, 30000);
@@ -302,6 +309,7 @@ private slots:
         });
         QCOMPARE(m_form->Color(), taken);
         QCOMPARE(m_form->edHtml->text(), notation);
+        QVERIFY(m_form->ColorDialog1->customColors() == custom);
         QVERIFY(m_portal->closed().isEmpty());
     }
 
