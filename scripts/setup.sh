@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick python3
   xclip libxcb1-dev
+  dbus-daemon weston qt6-wayland
 )
 
 missing=()
