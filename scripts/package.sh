@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 build=${1:-$src/build-package}
-[[ -n ${HUEVANE_SKIP_SETUP:-} ]] || scripts/setup.sh
+[[ -n ${HUEVANE_SKIP_SETUP:-} ]] || scripts/setup.sh --package
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHUEVANE_SANITIZE=OFF \
