@@ -245,7 +245,8 @@ CommandLineRequest ParseCommandLine(int argc, const char *const *argv)
 
 std::string VersionText()
 {
-    return std::string(HuevaneTitle) + " " + HUEVANE_VERSION + "\n";
+    // The product name of the version data.
+    return std::string("OrvHuevane ") + HUEVANE_VERSION + "\n";
 }
 
 std::string UsageText()
