@@ -160,8 +160,9 @@ LARGE_ICON_SIZES = (64, 128, 256)
 
 def draw_large_icon(size):
     """The window picture for the desktop theme's larger sizes: the same
-    design with its outer frame grown to one 48th of the size, so it keeps
-    its weight instead of thinning to a hairline."""
+    design with its outer frame and the arrow's outline grown with the size
+    (a pixel per 48), so they keep their weight instead of thinning to a
+    hairline."""
     c = draw_window_picture(Canvas(size, size), size)
     u = size / 48.0
     x0, x1, y0, y1 = (int(round(v * u)) for v in (2, 46, 5, 43))
@@ -170,6 +171,17 @@ def draw_large_icon(size):
     c.rect(x0, y1 - w, x1, y1, BORDER)
     c.rect(x0, y0, x0 + w, y1, BORDER)
     c.rect(x1 - w, y0, x1, y1, BORDER)
+    # The arrow again, its straight edges moved onto whole pixels: the tail
+    # and the head's back, outline and all, end on pixel borders, so only the
+    # curve and the slanted sides are soft.
+    t = 2 * max(1, int(round(1.6 * u)))
+    left = int(round(31 * u - t / 2))
+    r = int(round(6 * u))
+    shape = dict(cx=left + t / 2 + r, cy=int(round(28 * u)), r=r, t=t, tail=int(round(9 * u)),
+                 head_len=int(round(6 * u)), head_half=int(round(4.5 * u)))
+    c.rect(int(28 * u), int(16 * u), int(45 * u), y1 - w, BODY)
+    c.shape(arrow_shape(grow=max(1, int(u)), **shape), BORDER)
+    c.shape(arrow_shape(**shape), (255, 255, 255))
     return c
 
 
