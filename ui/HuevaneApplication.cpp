@@ -13,6 +13,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -97,7 +100,7 @@ THuevaneApplication::THuevaneApplication(int &argc, char **argv) : QApplication(
     setOrganizationName(QStringLiteral("Orvik"));
     setApplicationVersion(QStringLiteral(HUEVANE_VERSION));
     // Ties the windows to the menu entry, so desktops show its icon and name.
-    setDesktopFileName(QStringLiteral("orvhuevane"));
+    setDesktopFileName(QStringLiteral("org.orvik.OrvHuevane"));
     InstallDesktopSystemColors();
 }
 
@@ -294,4 +297,48 @@ QString ErrorBoxDisplayText(const QString &text)
         ++run;
     }
     return out;
+}
+
+CommandLineRequest ParseCommandLine(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help")
+            return CommandLineRequest::Help;
+        if (arg == "--version")
+            return CommandLineRequest::Version;
+    }
+    return CommandLineRequest::Run;
+}
+
+std::string VersionText()
+{
+    // The product name of the version data.
+    return std::string("OrvHuevane ") + HUEVANE_VERSION + "\n";
+}
+
+std::string UsageText()
+{
+    return "Usage: orvhuevane [--help | --version]\n"
+           "\n"
+           "Writes a colour in Delphi, HTML and decimal notation and reads it back.\n"
+           "Without options it opens its window; other arguments are ignored.\n"
+           "\n"
+           "  --help     print this text and exit\n"
+           "  --version  print the version and exit\n";
+}
+
+int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err)
+{
+    const std::string text = request == CommandLineRequest::Version ? VersionText() : UsageText();
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0 && !std::ferror(out);
+    if (written)
+        return 0;
+    const int cause = errno;
+    std::fprintf(err, "orvhuevane: cannot write to standard output%s%s\n", cause ? ": " : "",
+                 cause ? std::strerror(cause) : "");
+    return 1;
 }

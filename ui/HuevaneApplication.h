@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <string>
@@ -73,6 +74,22 @@ private:
 
 // The application title: taskbar text and caption of every error box.
 inline constexpr const char *HuevaneTitle = "OrvHuevane";
+
+// What the command line asks for. It is read before the application object
+// exists; Qt itself never sees it.
+enum class CommandLineRequest { Run, Help, Version };
+
+// --help or --version, whichever comes first (arguments after "--" are not
+// options); any other argument is ignored and the window runs.
+CommandLineRequest ParseCommandLine(int argc, const char *const *argv);
+
+// "OrvHuevane <version>" and the usage text, each ending in a newline.
+std::string VersionText();
+std::string UsageText();
+
+// Prints what a Help or Version request asks for to out. The exit code:
+// 0, or 1 with a message on err when the text could not be written.
+int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err);
 
 // The error text with a full stop appended when it is not empty and its last
 // byte comes after '.' (46) in unsigned order.
