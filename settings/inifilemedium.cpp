@@ -109,7 +109,7 @@ bool sameName(const char *a, qsizetype an, const char *b, qsizetype bn)
 // names of its lines (first line of a name wins, as in a linear search), and
 // the values added to it.
 struct TIniFileMedium::Section {
-    QByteArray name; // as written to a new header
+    QByteArray name; // as asked for, then as written to a new header
     bool inFile = false;
     bool complete = false; // every line of the section is indexed
     qsizetype next = 0;    // first line not yet indexed
@@ -119,7 +119,7 @@ struct TIniFileMedium::Section {
     qsizetype used = 0;
     std::vector<QByteArray> added;  // new lines, without line ends, in order
     QHash<QString, int> addedIndex; // case-folded name -> index in added
-    bool created = false;           // a new section's header is part of the file
+    int created = 0;                // a new section made by a write: its place among them (from 1)
     bool separator = false;         // a new section follows a blank line
 
     // The name of the indexed line starting at begin (the line holds a '=').
@@ -522,8 +522,9 @@ std::optional<QString> TIniFileMedium::read(const QString &section, const QStrin
 
 bool TIniFileMedium::lastLineBlank() const
 {
-    for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
-        if ((*it)->created)
+    // The last line is a new section's line, or a line added at the end of the file.
+    for (const auto &s : m_sections) {
+        if (s->created)
             return false;
     }
     for (const auto &s : m_sections) {
@@ -581,7 +582,7 @@ void TIniFileMedium::write(const QString &section, const QString &name, const QS
         size -= s.added[size_t(*added)].size() + m_eol.size();
     } else if (!s.inFile && !s.created) {
         separator = !lastLineBlank();
-        size += (separator ? m_eol.size() : 0) + s.name.size() + 2 + m_eol.size();
+        size += (separator ? m_eol.size() : 0) + section.toUtf8().size() + 2 + m_eol.size();
     }
     if (size > MaxFileSize)
         RaiseSetDataFailed(name);
@@ -593,7 +594,10 @@ void TIniFileMedium::write(const QString &section, const QString &name, const QS
         s.added[size_t(*added)] = line;
     } else {
         if (!s.inFile && !s.created) {
-            s.created = true;
+            // The header takes the name as this first write gives it.
+            s.name = section.toUtf8();
+            s.created = 1 + int(std::count_if(m_sections.begin(), m_sections.end(),
+                                               [](const auto &other) { return other->created > 0; }));
             s.separator = separator;
         }
         s.addedIndex.insert(key, int(s.added.size()));
@@ -648,9 +652,13 @@ QByteArray TIniFileMedium::render() const
     }
     out.append(m_data.constData() + done, m_data.size() - done);
     endLine();
+    std::vector<const Section *> created;
     for (const auto &s : m_sections) {
-        if (!s->created)
-            continue;
+        if (s->created)
+            created.push_back(s.get());
+    }
+    std::sort(created.begin(), created.end(), [](const Section *a, const Section *b) { return a->created < b->created; });
+    for (const Section *s : created) {
         if (s->separator)
             out += m_eol;
         out += '[' + s->name + ']' + m_eol;
