@@ -77,14 +77,18 @@ char asciiLower(char c)
 // case-folded UTF-8 form (plain lower case for ASCII, without allocating).
 std::uint32_t foldedHash(const char *p, qsizetype n)
 {
-    std::uint64_t h = 14695981039346656037ull;
-    if (isAscii(p, n)) {
-        for (qsizetype i = 0; i < n; ++i)
-            h = (h ^ static_cast<unsigned char>(asciiLower(p[i]))) * 1099511628211ull;
-    } else {
-        const QByteArray folded = QString::fromUtf8(p, n).toCaseFolded().toUtf8();
-        for (const char c : folded)
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t Basis = 14695981039346656037ull;
+    constexpr std::uint64_t Prime = 1099511628211ull;
+    std::uint64_t h = Basis;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            h = Basis;
+            const QByteArray folded = QString::fromUtf8(p, n).toCaseFolded().toUtf8();
+            for (const char c : folded)
+                h = (h ^ static_cast<unsigned char>(c)) * Prime;
+            break;
+        }
+        h = (h ^ static_cast<unsigned char>(asciiLower(p[i]))) * Prime;
     }
     return std::uint32_t(h ^ (h >> 32));
 }
@@ -108,84 +112,97 @@ bool sameName(const char *a, qsizetype an, const char *b, qsizetype bn)
 // One section of the file as far as this session has indexed it: the value
 // names of its lines (first line of a name wins, as in a linear search), and
 // the values added to it.
+//
+// The index holds each scanned line's name hash and line start, appended in
+// file order, so the scan only appends. A lookup compares the hashes of the
+// entries added since the last sort, many at a time, and searches the sorted
+// part by halving; after some lookups the new entries are sorted in. Sorting
+// by hash keeps file order among equal hashes, so the first entry of a name
+// is its first line.
 struct TIniFileMedium::Section {
     QByteArray name; // as asked for, then as written to a new header
     bool inFile = false;
     bool complete = false; // every line of the section is indexed
     qsizetype next = 0;    // first line not yet indexed
     qsizetype insertAt = 0; // past the last non-blank line (header included) seen so far
-    // Open addressing: (name hash << 32) | (line start + 1); 0 is free.
-    std::vector<std::uint64_t> table;
-    qsizetype used = 0;
+    std::vector<std::uint32_t> hashes; // entries not sorted yet, in file order
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint64_t> entries; // (hash << 32) | line start, sorted
+    int unsortedLookups = 0;
     std::vector<QByteArray> added;  // new lines, without line ends, in order
     QHash<QString, int> addedIndex; // case-folded name -> index in added
     int created = 0;                // a new section made by a write: its place among them (from 1)
     bool separator = false;         // a new section follows a blank line
 
-    // The name of the indexed line starting at begin (the line holds a '=').
-    static void nameAt(const QByteArray &data, qsizetype begin, qsizetype &nb, qsizetype &ne)
+    // Lookups that read the unsorted entries before they are sorted in: a
+    // restore or save asks for a few dozen names, which costs less than sorting.
+    static constexpr int UnsortedLookups = 64;
+
+    void add(std::uint32_t hash, qsizetype begin)
     {
-        nb = begin;
-        ne = static_cast<const char *>(std::memchr(data.constData() + begin, '=', size_t(data.size() - begin))) -
-             data.constData();
-        trimSpan(data.constData(), nb, ne);
+        hashes.push_back(hash);
+        starts.push_back(std::uint32_t(begin));
     }
 
-    // The line start indexed for the name, or -1.
-    qsizetype find(const QByteArray &data, std::uint32_t hash, const char *name, qsizetype n) const
+    // The line start of the first indexed line holding the name, or -1.
+    qsizetype find(const QByteArray &data, std::uint32_t hash, const char *name, qsizetype n)
     {
-        if (table.empty())
-            return -1;
-        const size_t mask = table.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const std::uint64_t s = table[i];
-            if (s == 0)
-                return -1;
-            if (std::uint32_t(s >> 32) == hash) {
-                const qsizetype begin = qsizetype(std::uint32_t(s)) - 1;
-                qsizetype nb, ne;
-                nameAt(data, begin, nb, ne);
-                if (sameName(data.constData() + nb, ne - nb, name, n))
-                    return begin;
-            }
+        if (hashes.size() > 1024 && ++unsortedLookups > UnsortedLookups)
+            sortEntries();
+        const auto matches = [&](qsizetype nb) {
+            qsizetype ne = static_cast<const char *>(std::memchr(data.constData() + nb, '=', size_t(data.size() - nb))) -
+                           data.constData();
+            trimSpan(data.constData(), nb, ne);
+            return sameName(data.constData() + nb, ne - nb, name, n);
+        };
+        for (auto it = std::lower_bound(entries.begin(), entries.end(), std::uint64_t(hash) << 32);
+             it != entries.end() && std::uint32_t(*it >> 32) == hash; ++it) {
+            if (matches(qsizetype(std::uint32_t(*it))))
+                return qsizetype(std::uint32_t(*it));
         }
-    }
-
-    // Indexes the line unless an earlier line has the same name.
-    void insert(const QByteArray &data, std::uint32_t hash, const char *name, qsizetype n, qsizetype begin)
-    {
-        if ((used + 1) * 2 > qsizetype(table.size()))
-            grow();
-        const size_t mask = table.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const std::uint64_t s = table[i];
-            if (s == 0) {
-                table[i] = (std::uint64_t(hash) << 32) | std::uint64_t(begin + 1);
-                ++used;
-                return;
-            }
-            if (std::uint32_t(s >> 32) == hash) {
-                qsizetype nb, ne;
-                nameAt(data, qsizetype(std::uint32_t(s)) - 1, nb, ne);
-                if (sameName(data.constData() + nb, ne - nb, name, n))
-                    return;
-            }
-        }
-    }
-
-    void grow()
-    {
-        std::vector<std::uint64_t> old = std::move(table);
-        table.assign(std::max<size_t>(64, old.size() * 2), 0);
-        const size_t mask = table.size() - 1;
-        for (const std::uint64_t s : old) {
-            if (s == 0)
+        // Blocks without the hash are passed over with branch-free compares.
+        constexpr size_t Block = 32;
+        const std::uint32_t *h = hashes.data();
+        const size_t count = hashes.size();
+        for (size_t i = 0; i < count; i += Block) {
+            const size_t end = std::min(count, i + Block);
+            bool any = false;
+            for (size_t j = i; j < end; ++j)
+                any |= h[j] == hash;
+            if (!any)
                 continue;
-            size_t i = size_t(s >> 32) & mask;
-            while (table[i] != 0)
-                i = (i + 1) & mask;
-            table[i] = s;
+            for (size_t j = i; j < end; ++j) {
+                if (h[j] == hash && matches(qsizetype(starts[j])))
+                    return qsizetype(starts[j]);
+            }
         }
+        return -1;
+    }
+
+    // Sorts the entries added since the last sort by hash (a radix sort, which
+    // keeps their file order) and merges them into the sorted ones.
+    void sortEntries()
+    {
+        std::vector<std::uint64_t> tail(hashes.size());
+        for (size_t i = 0; i < tail.size(); ++i)
+            tail[i] = (std::uint64_t(hashes[i]) << 32) | starts[i];
+        std::vector<std::uint64_t> buffer(tail.size());
+        for (int shift = 32; shift < 64; shift += 8) {
+            size_t count[257] = {};
+            for (const std::uint64_t e : tail)
+                ++count[((e >> shift) & 0xFF) + 1];
+            for (int i = 0; i < 256; ++i)
+                count[i + 1] += count[i];
+            for (const std::uint64_t e : tail)
+                buffer[count[(e >> shift) & 0xFF]++] = e;
+            tail.swap(buffer);
+        }
+        buffer.resize(entries.size() + tail.size());
+        std::merge(entries.begin(), entries.end(), tail.begin(), tail.end(), buffer.begin());
+        entries.swap(buffer);
+        hashes.clear();
+        starts.clear();
+        unsortedLookups = 0;
     }
 };
 
@@ -455,29 +472,36 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
     const qsizetype known = s.find(m_data, hash, wanted.constData(), wanted.size());
     if (known >= 0 || s.complete)
         return known;
-    // Index on from where the last search stopped, up to the wanted name.
+    // Index on from where the last search stopped, up to the wanted name,
+    // reading each line's bytes once: blanks, the name, then to the line end.
     const char *d = m_data.constData();
-    while (s.next < m_data.size()) {
+    const qsizetype size = m_data.size();
+    while (s.next < size) {
         const qsizetype begin = s.next;
-        const qsizetype end = lineEnd(m_data, begin);
-        qsizetype first = begin;
-        while (first < end && isBlank(d[first]))
-            ++first;
+        qsizetype i = begin;
+        while (i < size && d[i] != '\n' && isBlank(d[i]))
+            ++i;
+        if (i == size || d[i] == '\n') {
+            s.next = std::min(i + 1, size);
+            continue;
+        }
         qsizetype nb, ne;
-        if (first < end && d[first] == '[' && headerName(m_data, begin, end, nb, ne))
+        if (d[i] == '[' && headerName(m_data, begin, lineEnd(m_data, i), nb, ne))
             break;
-        s.next = std::min(end + 1, m_data.size());
-        if (first == end)
-            continue;
+        // The name runs to the first '='; a line without one holds no value.
+        nb = i;
+        ne = i;
+        for (; i < size && d[i] != '=' && d[i] != '\n'; ++i) {
+            if (!isBlank(d[i]))
+                ne = i + 1;
+        }
+        const bool value = i < size && d[i] == '=' && ne > nb;
+        s.next = std::min((i < size && d[i] == '\n' ? i : lineEnd(m_data, i)) + 1, size);
         s.insertAt = s.next;
-        const void *eq = std::memchr(d + begin, '=', size_t(end - begin));
-        if (!eq || eq == d + begin)
+        if (!value)
             continue;
-        nb = begin;
-        ne = static_cast<const char *>(eq) - d;
-        trimSpan(d, nb, ne);
         const std::uint32_t h = foldedHash(d + nb, ne - nb);
-        s.insert(m_data, h, d + nb, ne - nb, begin);
+        s.add(h, begin);
         if (h == hash && sameName(d + nb, ne - nb, wanted.constData(), wanted.size()))
             return begin;
     }

@@ -738,4 +738,35 @@ TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
     }
 }
 
+TEST_F(FileMediumTest, LookupsInALargeSectionMatchALineByLineSearch)
+{
+    // Enough lines and lookups for the index to sort itself, with names
+    // repeated in other letter cases and names that are missing.
+    QRandomGenerator rng(7);
+    QByteArray data = "[Main]\n";
+    for (int i = 0; i < 10000; ++i) {
+        QByteArray name = "n" + QByteArray::number(rng.bounded(4000));
+        if (rng.bounded(3) == 0)
+            name = name.toUpper();
+        data += (rng.bounded(4) ? "" : "  ") + name + "=" + QByteArray::number(i) + "\n";
+    }
+    data += "[Other]\nn1=other\n";
+    writeFile(path, data);
+    LineModel model(data);
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("N%1").arg(rng.bounded(5000));
+        if (i % 10 == 9) {
+            medium.write("Main", name, QStringLiteral("w%1").arg(i));
+            model.write("Main", name, QStringLiteral("w%1").arg(i));
+        } else {
+            ASSERT_EQ(medium.read("Main", name), model.read("Main", name)) << name.toStdString();
+        }
+    }
+    medium.commit();
+    medium.close();
+    EXPECT_TRUE(readAll(path) == model.file());
+}
+
 } // namespace
