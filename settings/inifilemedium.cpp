@@ -166,11 +166,13 @@ struct TIniFileMedium::Section {
         const size_t count = hashes.size();
         for (size_t i = 0; i < count; i += Block) {
             const size_t end = std::min(count, i + Block);
-            bool any = false;
-            for (size_t j = i; j < end; ++j)
-                any |= h[j] == hash;
-            if (!any)
-                continue;
+            if (end - i == Block) {
+                unsigned any = 0;
+                for (size_t j = 0; j < Block; ++j)
+                    any |= unsigned(h[i + j] == hash);
+                if (!any)
+                    continue;
+            }
             for (size_t j = i; j < end; ++j) {
                 if (h[j] == hash && matches(qsizetype(starts[j])))
                     return qsizetype(starts[j]);
