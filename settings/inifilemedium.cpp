@@ -150,8 +150,8 @@ struct TIniFileMedium::Section {
         if (hashes.size() > 1024 && ++unsortedLookups > UnsortedLookups)
             sortEntries();
         const auto matches = [&](qsizetype nb) {
-            qsizetype ne = static_cast<const char *>(std::memchr(data.constData() + nb, '=', size_t(data.size() - nb))) -
-                           data.constData();
+            const void *eq = std::memchr(data.constData() + nb, '=', size_t(data.size() - nb));
+            qsizetype ne = static_cast<const char *>(eq) - data.constData();
             trimSpan(data.constData(), nb, ne);
             return sameName(data.constData() + nb, ne - nb, name, n);
         };
@@ -683,7 +683,8 @@ QByteArray TIniFileMedium::render() const
         if (s->created)
             created.push_back(s.get());
     }
-    std::sort(created.begin(), created.end(), [](const Section *a, const Section *b) { return a->created < b->created; });
+    std::sort(created.begin(), created.end(),
+              [](const Section *a, const Section *b) { return a->created < b->created; });
     for (const Section *s : created) {
         if (s->separator)
             out += m_eol;

@@ -689,8 +689,9 @@ TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
 {
     // Names that match only without regard to case, some beyond ASCII
     // (the Kelvin sign folds to k), duplicates, blanks and stray lines.
-    const QStringList names = {"a", "A", "Bee", "bEE", QString::fromUtf8("\xC3\x84rger"), QString::fromUtf8("\xC3\xA4RGER"),
-                               "k", QString::fromUtf8("\xE2\x84\xAA"), "NormPos(1024x768)"};
+    const QStringList names = {"a", "A", "Bee", "bEE", QString::fromUtf8("\xC3\x84rger"),
+                               QString::fromUtf8("\xC3\xA4RGER"), "k", QString::fromUtf8("\xE2\x84\xAA"),
+                               "NormPos(1024x768)"};
     const QStringList sections = {"Main", "MAIN", "Other", QString::fromUtf8("\xC3\x84")};
     const QList<QByteArray> ends = {"\n", "\r\n"};
     QRandomGenerator rng(2024);
@@ -733,8 +734,8 @@ TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
         medium.commit();
         medium.close();
         // Without a write nothing is saved, so the file stays as it was.
-        ASSERT_EQ(readAll(path).toPercentEncoding(" =[]").toStdString(), (wrote ? model.file() : data).toPercentEncoding(" =[]").toStdString())
-            << data.toPercentEncoding(" =[]").toStdString();
+        const auto shown = [](const QByteArray &bytes) { return bytes.toPercentEncoding(" =[]").toStdString(); };
+        ASSERT_EQ(shown(readAll(path)), shown(wrote ? model.file() : data)) << shown(data);
     }
 }
 
