@@ -274,8 +274,8 @@ void TFormPlacement::restorePosition()
         return;
     r.right = int(right);
     r.bottom = int(bottom);
-    // A window placed off every screen (a monitor since removed) could not be
-    // reached again; it is centred instead.
+    // A window placed off every screen (a monitor since removed), or with its
+    // title bar out of reach, could not be moved again; it is centred instead.
     if (r.right > r.left && m_placement->isReachable(r)) {
         m_positionApplied = true;
         m_placement->setPlacement(record);

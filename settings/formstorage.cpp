@@ -142,6 +142,8 @@ TFormStorage *CreateMainWindowStorage(QWidget *mainWindow)
 {
     auto *storage = new TFormStorage(mainWindow);
     storage->setObjectName(QStringLiteral("rxRegistry"));
+    // The window is dragged by its title bar alone: a place must leave it reachable.
+    storage->setPlacementSource(std::make_unique<TWidgetPlacement>(mainWindow, QStringLiteral("FlatTitlebar1")));
     storage->setIniFileName(QStringLiteral("Software\\Orvik\\OrvikHuevane"));
     storage->setIniSection(QStringLiteral("Main"));
     storage->setStoredProps({

@@ -5,8 +5,12 @@
 #include "settings/settingsmedium.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace huevane {
@@ -18,6 +22,15 @@ namespace huevane {
 // new values are added in the order they are first written. A commit replaces
 // the file atomically (a new file beside it, synced, then renamed over it).
 //
+// The file is kept as read; a session indexes only the section it uses, and
+// only as far as the names asked for so far, so a restore or a save costs one
+// pass over the file at most. A leading UTF-8 byte-order mark is skipped when
+// reading and written back. Lines the store writes end like the file's first
+// line (CR LF or LF; LF in a new file). When the path is a symbolic link, the
+// save replaces the link's final target and leaves the link in place. A file
+// the user may not write (its mode, for the running user) is not replaced.
+// Folders the medium creates are private to the user (mode 0700).
+//
 // A text holding a line break would split its line, so such a text (only such
 // a text) is written as a tab followed by the text with "\" doubled and line
 // feed and carriage return as "\n" and "\r". A stored text never starts with a
@@ -27,9 +40,13 @@ public:
     // An empty configRoot means the user's config directory, looked up at
     // every open() so a changed XDG_CONFIG_HOME is honoured.
     explicit TIniFileMedium(QString configRoot = {});
+    ~TIniFileMedium() override;
 
-    // Files larger than this are not read: the store then reports that the
-    // data cannot be read and does not save over them.
+    // The largest file in either direction: a larger file is not read (the
+    // store reports that the data cannot be read and does not save over it),
+    // and a write that would make the file larger is refused with "Failed to
+    // set data for '<name>'", so a save never leaves a file the next start
+    // refuses.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
     // The file for keyPath under root, or empty when keyPath names no file.
@@ -50,15 +67,31 @@ public:
 
 private:
     enum class State { Closed, Missing, Loaded, Unreadable };
+    struct Section;
+    // A stored line's content, without its line end.
+    struct Replacement {
+        qsizetype spanEnd; // past the old line's end in m_data
+        QByteArray content;
+    };
 
     void load();
-    int findSection(const QString &section) const;
-    int findValue(int sectionLine, const QString &name) const;
+    void reset();
+    Section &sectionFor(const QString &name);
+    // Offset of the section's first line holding name, or -1.
+    qsizetype findInFile(Section &section, const QString &name);
+    QByteArray lineContent(qsizetype begin) const;
+    bool lastLineBlank() const;
+    QByteArray render() const;
 
     QString m_root;
     QString m_path;
     State m_state = State::Closed;
-    std::vector<QByteArray> m_lines;
+    QByteArray m_data; // the file's bytes after any byte-order mark
+    bool m_bom = false;
+    QByteArray m_eol = "\n";
+    qsizetype m_size = 0; // size of the file render() gives
+    std::vector<std::unique_ptr<Section>> m_sections;
+    std::map<qsizetype, Replacement> m_replaced; // by line start in m_data
     QString m_firstPending;
 };
 

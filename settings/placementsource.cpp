@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace huevane {
@@ -21,7 +22,8 @@ constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimize
 
 } // namespace
 
-TWidgetPlacement::TWidgetPlacement(QWidget *window) : m_window(window)
+TWidgetPlacement::TWidgetPlacement(QWidget *window, QString titleBarName)
+    : m_window(window), m_titleBarName(std::move(titleBarName))
 {
     // Read once, at start-up, like the rest of the application's metrics.
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -103,11 +105,29 @@ bool TWidgetPlacement::isReachable(const TRect &rect) const
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return false;
     // Compared in 64 bits: QRect::intersects misjudges a left or top edge at INT_MIN.
+    qint64 left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+    qint64 grip = 1;
+    bool wholeHeight = false;
+    const QWidget *bar = m_window && !m_titleBarName.isEmpty()
+                             ? m_window->findChild<QWidget *>(m_titleBarName)
+                             : nullptr;
+    if (bar && bar->width() > 0 && bar->height() > 0) {
+        const QPoint at = bar->mapTo(m_window.data(), QPoint(0, 0));
+        left += at.x();
+        top += at.y();
+        right = left + bar->width();
+        bottom = top + bar->height();
+        grip = std::min<qint64>(TitleBarGrip, bar->width());
+        wholeHeight = true;
+    }
     const auto screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
         const QRect a = screen->availableGeometry();
-        if (rect.left < qint64(a.x()) + a.width() && a.x() < rect.right && rect.top < qint64(a.y()) + a.height() &&
-            a.y() < rect.bottom)
+        const qint64 aRight = qint64(a.x()) + a.width();
+        const qint64 aBottom = qint64(a.y()) + a.height();
+        const qint64 across = std::min(right, aRight) - std::max(left, qint64(a.x()));
+        const bool rows = wholeHeight ? top >= a.y() && bottom <= aBottom : top < aBottom && a.y() < bottom;
+        if (across >= grip && rows)
             return true;
     }
     return false;

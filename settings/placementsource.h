@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <QString>
 
 #include <QWidget>
 
@@ -56,7 +57,7 @@ public:
     virtual void postMinimize() = 0;
     virtual void setMaximized(bool maximized) = 0;
 
-    // Whether a window at rect could be seen and reached on some screen.
+    // Whether a window at rect could be seen and moved on some screen.
     virtual bool isReachable(const TRect &rect) const = 0;
 };
 
@@ -69,9 +70,17 @@ public:
 // stored numbers survive unchanged. Applying a record moves the window to the
 // rectangle's top-left corner unless it is maximised or minimised; the size is
 // left alone. Pixel figures are Qt's device-independent pixels.
+//
+// A frameless window is moved only by its own title bar. Given the title
+// bar's object name, a rectangle is reachable when some screen's available
+// area holds the whole height of the title bar and TitleBarGrip pixels of its
+// width (all of it when narrower); without one, when the rectangle meets some
+// screen's available area at all.
 class TWidgetPlacement : public TPlacementSource {
 public:
-    explicit TWidgetPlacement(QWidget *window);
+    static constexpr int TitleBarGrip = 100;
+
+    explicit TWidgetPlacement(QWidget *window, QString titleBarName = {});
 
     QSize screenSize() const override;
     int pixelsPerInch() const override;
@@ -86,6 +95,7 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+    QString m_titleBarName;
     int m_pixelsPerInch;
     int m_flags = 0;
     QPoint m_minPosition{-1, -1};

@@ -481,6 +481,60 @@ TEST(WidgetPlacementTest, MapsTheRecordOntoARealWindow)
         EXPECT_EQ(source.isReachable(rect), reachable) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
 }
 
+TEST(WidgetPlacementTest, ATitleBarOutOfReachIsNoPlace)
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(188, 127, 507, 175);
+    auto *bar = new QWidget(&window);
+    bar->setObjectName("FlatTitlebar1");
+    bar->setGeometry(0, 0, 507, 19);
+    TWidgetPlacement source(&window, "FlatTitlebar1");
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int x = screen.x(), y = screen.y(), r = screen.x() + screen.width(), b = screen.y() + screen.height();
+    const auto at = [](int left, int top) { return TRect{left, top, left + 507, top + 175}; };
+    // The whole height of the bar and 100 pixels of its width must show on a screen.
+    const std::pair<TRect, bool> reach[] = {
+        {at(x, y), true},
+        {at(x + 10, y - 100), false},
+        {at(x + 10, y - 1), false},
+        {at(x + 10, b - 19), true},
+        {at(x + 10, b - 18), false},
+        {at(r - 100, y + 10), true},
+        {at(r - 99, y + 10), false},
+        {at(x - 407, y + 10), true},
+        {at(x - 408, y + 10), false},
+        {at(INT_MIN, y), false},
+        {at(x, INT_MIN), false},
+        {{INT_MAX - 507, y, INT_MAX, y + 175}, false},
+    };
+    for (const auto &[rect, reachable] : reach)
+        EXPECT_EQ(source.isReachable(rect), reachable) << rect.left << "," << rect.top;
+
+    // Placed on the screen, or with enough of the bar on it, the window keeps
+    // the stored place exactly; otherwise nothing is applied and it centres.
+    const std::pair<QPoint, bool> stored[] = {
+        {{x + 40, y + 30}, true}, {{r - 150, b - 40}, true}, {{x + 40, y - 100}, false}, {{x - 450, y + 30}, false}};
+    for (const auto &[corner, applied] : stored) {
+        SCOPED_TRACE(corner.x());
+        FakeForm form;
+        form.setWindowFlag(Qt::FramelessWindowHint);
+        auto *formBar = new QWidget(&form);
+        formBar->setObjectName("FlatTitlebar1");
+        formBar->setGeometry(0, 0, 507, 19);
+        TFormStorage *store = CreateMainWindowStorage(&form);
+        auto m = std::make_unique<MemoryMedium>();
+        m->set("PixelsPerInch", QString::number(TWidgetPlacement(&form).pixelsPerInch()));
+        m->set("NormPos", QStringLiteral("%1,%2,0,0").arg(corner.x()).arg(corner.y()));
+        store->setMedium(std::move(m));
+        store->attach(&form);
+        const QPoint before = form.pos();
+        form.show();
+        EXPECT_EQ(store->positionApplied(), applied);
+        EXPECT_EQ(form.pos(), applied ? corner : before);
+    }
+}
+
 TEST(WidgetPlacementTest, StoredPositionIsAppliedBeforeTheWindowIsShown)
 {
     FakeForm form;

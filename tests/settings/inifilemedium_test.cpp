@@ -16,8 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace huevane;
 
@@ -56,7 +62,47 @@ int writerChild(int argc, char **argv)
     }
 }
 
-const bool registered = (g_settingsChildMode = writerChild, true);
+// Saves over a file of mode 0444 in a folder anyone may write, as the user
+// "nobody" when started as root; returns 0 when the save was refused and the
+// file is untouched.
+int readOnlyChild(int argc, char **argv)
+{
+    if (argc != 3 || std::strcmp(argv[1], "--settings-read-only") != 0)
+        return -1;
+    if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot become nobody\n");
+        return 3;
+    }
+    const QString root = QString::fromLocal8Bit(argv[2]);
+    const QString path = TIniFileMedium::filePathFor(root, kKeyPath);
+    const QByteArray before = readAll(path);
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    medium.write("Main", "FormVersion", "0");
+    try {
+        medium.commit();
+        std::fprintf(stderr, "the save replaced a read-only file\n");
+        return 1;
+    } catch (const ERegistryException &e) {
+        if (std::strcmp(e.what(), "Failed to set data for 'FormVersion'") != 0) {
+            std::fprintf(stderr, "wrong message: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (readAll(path) != before || (QFileInfo(path).permissions() & QFile::WriteOwner)) {
+        std::fprintf(stderr, "the file changed\n");
+        return 1;
+    }
+    return 0;
+}
+
+int childMode(int argc, char **argv)
+{
+    const int code = writerChild(argc, argv);
+    return code >= 0 ? code : readOnlyChild(argc, argv);
+}
+
+const bool registered = (g_settingsChildMode = childMode, true);
 
 class FileMediumTest : public ::testing::Test {
 protected:
@@ -298,6 +344,430 @@ TEST_F(FileMediumTest, KilledWriterLeavesOldOrNewFileNeverAMix)
     medium.commit();
     medium.close();
     EXPECT_EQ(QDir(root + "/Orvik").entryList(QDir::Files | QDir::Hidden), QStringList{"OrvikHuevane.conf"});
+}
+
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// What a symbolic link holds, unresolved.
+QByteArray linkText(const QString &link)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+    return n < 0 ? QByteArray("<not a link>") : QByteArray(buffer, n);
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST_F(FileMediumTest, NoSaveWritesAFileTheNextStartRefuses)
+{
+    // A notation text too large for the file: the save is refused, naming
+    // it, and the previous save stays as it was.
+    { Run(root).store->formDestroy(); }
+    const QByteArray saved = readAll(path);
+    {
+        Run run(root);
+        // As long as the program's own field takes.
+        run.form.edDelphi->setMaxLength(INT_MAX);
+        run.form.edDelphi->setText(QString(5 * 1024 * 1024, QLatin1Char('7')));
+        ASSERT_EQ(run.form.edDelphi->text().size(), 5 * 1024 * 1024);
+        run.store->formDestroy();
+        EXPECT_EQ(run.errors, std::vector<std::string>{"Failed to set data for 'edDelphi_Text'"});
+    }
+    EXPECT_TRUE(readAll(path) == saved);
+    {
+        Run run(root);
+        EXPECT_TRUE(run.errors.empty());
+        EXPECT_TRUE(run.form.edDelphi->text() == "$00FA00FF");
+    }
+
+    // The limit is the reader's, to the byte: a file of exactly the largest
+    // size is written and read back; one byte more is refused.
+    const qsizetype fixed = QByteArray("[Main]\nV=\n").size();
+    for (const qsizetype extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        QFile::remove(path);
+        const QString text(TIniFileMedium::MaxFileSize - fixed + extra, QLatin1Char('v'));
+        TIniFileMedium medium(root);
+        medium.open(kKeyPath);
+        if (extra) {
+            EXPECT_THROW(medium.write("Main", "V", text), ERegistryException);
+            medium.commit();
+            EXPECT_EQ(QFileInfo(path).size(), 0);
+            continue;
+        }
+        medium.write("Main", "V", text);
+        medium.commit();
+        EXPECT_EQ(QFileInfo(path).size(), TIniFileMedium::MaxFileSize);
+        medium.open(kKeyPath);
+        EXPECT_EQ(medium.read("Main", "V"), text);
+        // Growing it by one byte through a value it already has is refused too.
+        EXPECT_THROW(medium.write("Main", "V", text + 'v'), ERegistryException);
+        medium.write("Main", "V", "short");
+        medium.commit();
+        EXPECT_EQ(readAll(path), QByteArray("[Main]\nV=short\n"));
+    }
+}
+
+TEST_F(FileMediumTest, SymbolicLinksAreFollowedAndKept)
+{
+    const QString dotfiles = root + "/dotfiles";
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    ASSERT_TRUE(QDir().mkpath(root + "/Orvik"));
+    const QString real = dotfiles + "/huevane.conf";
+    const QString middle = dotfiles + "/current.conf";
+    struct Case {
+        const char *what;
+        QString link;   // what path points at
+        QString middle; // a second link, or empty
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", "../dotfiles/huevane.conf", {}, true},
+        {"chain of links", middle, "huevane.conf", true},
+        {"dangling link", "../dotfiles/huevane.conf", {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QFile::remove(real);
+        QFile::remove(middle);
+        if (c.targetExists)
+            writeFile(real, "[Main]\nedHtml_Text=#00FF00\n");
+        if (!c.middle.isEmpty())
+            ASSERT_TRUE(QFile::link(c.middle, middle));
+        ASSERT_EQ(::symlink(QFile::encodeName(c.link).constData(), QFile::encodeName(path).constData()), 0);
+        {
+            Run run(root);
+            EXPECT_TRUE(run.errors.empty());
+            EXPECT_EQ(run.form.edHtml->text(), c.targetExists ? "#00FF00" : "#FF00FA");
+            // A dangling link's target is made at start, like a missing file.
+            EXPECT_TRUE(QFileInfo::exists(real));
+            run.form.edHtml->setText("#123456");
+            run.store->formDestroy();
+            EXPECT_TRUE(run.errors.empty());
+        }
+        // The links are as they were; the file at the end of them holds the save.
+        EXPECT_EQ(linkText(path), QFile::encodeName(c.link));
+        if (!c.middle.isEmpty())
+            EXPECT_EQ(linkText(middle), QFile::encodeName(c.middle));
+        EXPECT_EQ(QFileInfo(path).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+        EXPECT_TRUE(readAll(real).contains("\nedHtml_Text=#123456\n")) << readAll(real).toStdString();
+        EXPECT_EQ(folderEntries(root + "/Orvik"), QStringList{"OrvikHuevane.conf"});
+        EXPECT_EQ(folderEntries(dotfiles).filter(".tmp-"), QStringList());
+    }
+
+    // A loop is reported at start, as an unreadable file, and nothing is saved.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(path + ".other", path));
+    ASSERT_TRUE(QFile::link(path, path + ".other"));
+    {
+        Run run(root);
+        EXPECT_EQ(run.errors, std::vector<std::string>{"Failed to get data for 'FormVersion'"});
+        run.store->formDestroy();
+        EXPECT_EQ(run.errors.size(), 1u);
+    }
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    EXPECT_THROW(medium.write("Main", "FormVersion", "0"), ERegistryException);
+    EXPECT_EQ(QFile::symLinkTarget(path), path + ".other");
+    EXPECT_EQ(folderEntries(root + "/Orvik"), (QStringList{"OrvikHuevane.conf", "OrvikHuevane.conf.other"}));
+}
+
+TEST_F(FileMediumTest, ReadOnlyFileIsNotReplaced)
+{
+    const QByteArray content = "[Main]\nedHtml_Text=#00FF00\n";
+    writeFile(path, content);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    // The folder lets anyone replace the file: only the file's mode forbids it.
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/Orvik").constData(), 0777), 0);
+
+    if (::geteuid() == 0) {
+        // Root may write any file: saved, and the mode stays.
+        {
+            Run run(root);
+            run.store->formDestroy();
+            EXPECT_TRUE(run.errors.empty());
+        }
+        EXPECT_TRUE(readAll(path).contains("\nFormVersion=0\n"));
+        EXPECT_EQ(modeOf(path), mode_t(0444));
+        // The user's case, in a child that gives up root.
+        writeFile(path, content);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--settings-read-only", root});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    } else {
+        Run run(root);
+        run.store->formDestroy();
+        EXPECT_EQ(run.errors, std::vector<std::string>{"Failed to set data for 'FormVersion'"});
+        EXPECT_EQ(readAll(path), content);
+    }
+    EXPECT_EQ(modeOf(path), mode_t(0444));
+    EXPECT_EQ(folderEntries(root + "/Orvik"), QStringList{"OrvikHuevane.conf"});
+}
+
+TEST_F(FileMediumTest, ByteOrderMarkAndLineEndsAreKept)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char *what;
+        QByteArray before;
+        QByteArray savedStart; // what the save leaves at the start
+        const char *eol;       // the store's line end
+    };
+    const Case cases[] = {
+        {"mark", bom + "[Main]\nedHtml_Text=#00FF00\n", bom + "[Main]\nedHtml_Text=#00FF00\nFormVersion=0\n", "\n"},
+        {"mark, CR LF", bom + "[Main]\r\nedHtml_Text=#00FF00\r\n",
+         bom + "[Main]\r\nedHtml_Text=#00FF00\r\nFormVersion=0\r\n", "\r\n"},
+        {"CR LF, other section last without a line end", "[Main]\r\nedHtml_Text=#00FF00\r\n\r\n[Other]\r\nk=v",
+         "[Main]\r\nedHtml_Text=#00FF00\r\nFormVersion=0\r\n", "\r\n"},
+        {"CR LF, section added after the last line", "[Other]\r\nk=v\r\n[main]\r\nedHtml_Text=#00FF00",
+         "[Other]\r\nk=v\r\n[main]\r\nedHtml_Text=#00FF00\r\nFormVersion=0\r\n", "\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.before);
+        {
+            Run run(root);
+            EXPECT_TRUE(run.errors.empty());
+            EXPECT_EQ(run.form.edHtml->text(), "#00FF00");
+            run.store->formDestroy();
+        }
+        const QByteArray saved = readAll(path);
+        EXPECT_TRUE(saved.startsWith(c.savedStart)) << saved.toStdString();
+        EXPECT_EQ(saved.count("[Main]") + saved.count("[main]"), 1) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QByteArray("\nedDecimal_Text=16384255") + c.eol)) << saved.toStdString();
+        if (std::strcmp(c.eol, "\r\n") == 0)
+            EXPECT_EQ(saved.count("\n"), saved.count("\r\n")) << saved.toStdString();
+        else
+            EXPECT_FALSE(saved.contains('\r'));
+    }
+    // A section added to a CR LF file.
+    writeFile(path, "[Other]\r\nk=v");
+    { Run(root).store->formDestroy(); }
+    const QByteArray saved = readAll(path);
+    EXPECT_TRUE(saved.startsWith("[Other]\r\nk=v\r\n\r\n[Main]\r\nFormVersion=0\r\n")) << saved.toStdString();
+    EXPECT_EQ(saved.count("\n"), saved.count("\r\n"));
+}
+
+TEST_F(FileMediumTest, FoldersMadeForTheFileArePrivate)
+{
+    const QString kept = root + "/kept";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0755), 0);
+    const QString config = kept + "/config";
+    {
+        TIniFileMedium medium(config);
+        medium.open(kKeyPath);
+        medium.close();
+    }
+    EXPECT_EQ(modeOf(kept), mode_t(0755));
+    EXPECT_EQ(modeOf(config), mode_t(0700));
+    EXPECT_EQ(modeOf(config + "/Orvik"), mode_t(0700));
+
+    // Made at the save when the start could not: the folder was a file then.
+    ASSERT_TRUE(QDir(config).removeRecursively());
+    writeFile(config, "x");
+    TIniFileMedium medium(config);
+    medium.open(kKeyPath);
+    ASSERT_TRUE(QFile::remove(config));
+    medium.write("Main", "FormVersion", "0");
+    medium.commit();
+    EXPECT_EQ(modeOf(config), mode_t(0700));
+    EXPECT_EQ(modeOf(config + "/Orvik"), mode_t(0700));
+
+    // An existing file keeps its mode.
+    ASSERT_EQ(::chmod(QFile::encodeName(config + "/Orvik/OrvikHuevane.conf").constData(), 0640), 0);
+    medium.open(kKeyPath);
+    medium.write("Main", "FormVersion", "1");
+    medium.commit();
+    EXPECT_EQ(modeOf(config + "/Orvik/OrvikHuevane.conf"), mode_t(0640));
+}
+
+// The old way, line by line: the reference the indexed medium must match.
+struct LineModel {
+    std::vector<QByteArray> lines;
+    QByteArray prefix;
+    bool crlf = false;
+
+    explicit LineModel(QByteArray data)
+    {
+        if (data.startsWith("\xEF\xBB\xBF")) {
+            prefix = data.left(3);
+            data.remove(0, 3);
+        }
+        const qsizetype nl = data.indexOf('\n');
+        crlf = nl > 0 && data[nl - 1] == '\r';
+        for (qsizetype start = 0; start < data.size();) {
+            qsizetype end = data.indexOf('\n', start);
+            if (end < 0)
+                end = data.size();
+            lines.push_back(data.mid(start, end - start));
+            start = end + 1;
+        }
+        if (crlf && !data.isEmpty() && !data.endsWith('\n'))
+            lines.back() += '\r';
+    }
+    static std::optional<QString> header(const QByteArray &line)
+    {
+        const QByteArray t = line.trimmed();
+        if (t.size() < 2 || !t.startsWith('[') || !t.endsWith(']'))
+            return std::nullopt;
+        return QString::fromUtf8(t.mid(1, t.size() - 2));
+    }
+    int section(const QString &name) const
+    {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (const auto h = header(lines[i]); h && h->compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return -1;
+    }
+    int value(int s, const QString &name) const
+    {
+        for (size_t i = size_t(s) + 1; i < lines.size() && !header(lines[i]); ++i) {
+            const qsizetype eq = lines[i].indexOf('=');
+            if (eq > 0 && QString::fromUtf8(lines[i].left(eq).trimmed()).compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return -1;
+    }
+    std::optional<QString> read(const QString &sec, const QString &name) const
+    {
+        const int s = section(sec);
+        const int v = s < 0 ? -1 : value(s, name);
+        if (v < 0)
+            return std::nullopt;
+        QByteArray raw = lines[size_t(v)].mid(lines[size_t(v)].indexOf('=') + 1);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        if (raw.indexOf('\0') >= 0)
+            raw.truncate(raw.indexOf('\0'));
+        return TIniFileMedium::decodeText(raw);
+    }
+    void write(const QString &sec, const QString &name, const QString &text)
+    {
+        const QByteArray end = crlf ? "\r" : "";
+        const QByteArray line = name.toUtf8() + '=' + TIniFileMedium::encodeText(text) + end;
+        int s = section(sec);
+        if (s < 0) {
+            if (!lines.empty() && !lines.back().trimmed().isEmpty())
+                lines.push_back(end);
+            lines.push_back('[' + sec.toUtf8() + ']' + end);
+            s = int(lines.size()) - 1;
+        }
+        if (const int v = value(s, name); v >= 0) {
+            lines[size_t(v)] = line;
+            return;
+        }
+        size_t at = size_t(s) + 1;
+        for (size_t i = size_t(s) + 1; i < lines.size() && !header(lines[i]); ++i) {
+            if (!lines[i].trimmed().isEmpty())
+                at = i + 1;
+        }
+        lines.insert(lines.begin() + qsizetype(at), line);
+    }
+    QByteArray file() const
+    {
+        QByteArray out = prefix;
+        for (const QByteArray &l : lines)
+            out += l + '\n';
+        return out;
+    }
+};
+
+TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
+{
+    // Names that match only without regard to case, some beyond ASCII
+    // (the Kelvin sign folds to k), duplicates, blanks and stray lines.
+    const QStringList names = {"a", "A", "Bee", "bEE", QString::fromUtf8("\xC3\x84rger"),
+                               QString::fromUtf8("\xC3\xA4RGER"), "k", QString::fromUtf8("\xE2\x84\xAA"),
+                               "NormPos(1024x768)"};
+    const QStringList sections = {"Main", "MAIN", "Other", QString::fromUtf8("\xC3\x84")};
+    const QList<QByteArray> ends = {"\n", "\r\n"};
+    QRandomGenerator rng(2024);
+    const auto pick = [&](const auto &list) { return list[qsizetype(rng.bounded(quint32(list.size())))]; };
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray data = rng.bounded(4) == 0 ? "\xEF\xBB\xBF" : "";
+        const QByteArray firstEnd = pick(ends);
+        const int lineCount = int(rng.bounded(30));
+        for (int i = 0; i < lineCount; ++i) {
+            switch (rng.bounded(7)) {
+            case 0: data += " [" + pick(sections).toUtf8() + "] "; break;
+            case 1: data += ""; break;
+            case 2: data += " \t"; break;
+            case 3: data += "=" + QByteArray::number(i); break;
+            case 4: data += "stray " + QByteArray::number(i); break;
+            default: data += " " + pick(names).toUtf8() + " =" + QByteArray::number(i) + " "; break;
+            }
+            if (i + 1 < lineCount || rng.bounded(2))
+                data += i == 0 ? firstEnd : pick(ends);
+        }
+        writeFile(path, data);
+        LineModel model(data);
+        TIniFileMedium medium(root);
+        medium.open(kKeyPath);
+        const int operations = 1 + int(rng.bounded(10));
+        bool wrote = false;
+        for (int i = 0; i < operations; ++i) {
+            const QString sec = pick(sections);
+            const QString name = pick(names);
+            if (rng.bounded(2)) {
+                ASSERT_EQ(medium.read(sec, name), model.read(sec, name)) << data.toStdString();
+            } else {
+                const QString text = QStringLiteral("w%1").arg(i);
+                medium.write(sec, name, text);
+                model.write(sec, name, text);
+                wrote = true;
+            }
+        }
+        medium.commit();
+        medium.close();
+        // Without a write nothing is saved, so the file stays as it was.
+        const auto shown = [](const QByteArray &bytes) { return bytes.toPercentEncoding(" =[]").toStdString(); };
+        ASSERT_EQ(shown(readAll(path)), shown(wrote ? model.file() : data)) << shown(data);
+    }
+}
+
+TEST_F(FileMediumTest, LookupsInALargeSectionMatchALineByLineSearch)
+{
+    // Enough lines and lookups for the index to sort itself, with names
+    // repeated in other letter cases and names that are missing.
+    QRandomGenerator rng(7);
+    QByteArray data = "[Main]\n";
+    for (int i = 0; i < 10000; ++i) {
+        QByteArray name = "n" + QByteArray::number(rng.bounded(4000));
+        if (rng.bounded(3) == 0)
+            name = name.toUpper();
+        data += (rng.bounded(4) ? "" : "  ") + name + "=" + QByteArray::number(i) + "\n";
+    }
+    data += "[Other]\nn1=other\n";
+    writeFile(path, data);
+    LineModel model(data);
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("N%1").arg(rng.bounded(5000));
+        if (i % 10 == 9) {
+            medium.write("Main", name, QStringLiteral("w%1").arg(i));
+            model.write("Main", name, QStringLiteral("w%1").arg(i));
+        } else {
+            ASSERT_EQ(medium.read("Main", name), model.read("Main", name)) << name.toStdString();
+        }
+    }
+    medium.commit();
+    medium.close();
+    EXPECT_TRUE(readAll(path) == model.file());
 }
 
 } // namespace
