@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -17,6 +18,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace huevane {
 
@@ -73,23 +78,48 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// A key for names compared without regard to letter case: its bytes are the
-// case-folded UTF-8 form (plain lower case for ASCII, without allocating).
+// Names shorter than this hash from one block of 16 bytes, zero-padded.
+constexpr qsizetype kShortName = 16;
+
+std::uint32_t mixShort(std::uint64_t lo, std::uint64_t hi, qsizetype n)
+{
+    return std::uint32_t(((lo ^ (hi * 0x94D049BB133111EBull + std::uint64_t(n))) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// The hash of a name already case-folded.
+std::uint32_t hashFolded(const char *p, qsizetype n)
+{
+    if (n < kShortName) {
+        char block[kShortName] = {};
+        std::memcpy(block, p, size_t(n));
+        std::uint64_t lo, hi;
+        std::memcpy(&lo, block, 8);
+        std::memcpy(&hi, block + 8, 8);
+        return mixShort(lo, hi, n);
+    }
+    std::uint64_t h = 14695981039346656037ull;
+    for (qsizetype i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+    return std::uint32_t(h ^ (h >> 32));
+}
+
+// A key for names compared without regard to letter case: the hash of the
+// case-folded UTF-8 form (plain lower case for ASCII).
 std::uint32_t foldedHash(const char *p, qsizetype n)
 {
-    constexpr std::uint64_t Basis = 14695981039346656037ull;
-    constexpr std::uint64_t Prime = 1099511628211ull;
-    std::uint64_t h = Basis;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            h = Basis;
-            const QByteArray folded = QString::fromUtf8(p, n).toCaseFolded().toUtf8();
-            for (const char c : folded)
-                h = (h ^ static_cast<unsigned char>(c)) * Prime;
-            break;
-        }
-        h = (h ^ static_cast<unsigned char>(asciiLower(p[i]))) * Prime;
+    if (!isAscii(p, n)) {
+        const QByteArray folded = QString::fromUtf8(p, n).toCaseFolded().toUtf8();
+        return hashFolded(folded.constData(), folded.size());
     }
+    if (n < kShortName) {
+        char lower[kShortName];
+        for (qsizetype i = 0; i < n; ++i)
+            lower[i] = asciiLower(p[i]);
+        return hashFolded(lower, n);
+    }
+    std::uint64_t h = 14695981039346656037ull;
+    for (qsizetype i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(asciiLower(p[i]))) * 1099511628211ull;
     return std::uint32_t(h ^ (h >> 32));
 }
 
@@ -107,104 +137,196 @@ bool sameName(const char *a, qsizetype an, const char *b, qsizetype bn)
     return QString::fromUtf8(a, an).compare(QString::fromUtf8(b, bn), Qt::CaseInsensitive) == 0;
 }
 
+// The line ends ('\n') from a place on, found 64 bytes at a time, so that
+// finding the next line does not wait for the reading of the last one.
+class LineEnds {
+public:
+    LineEnds(const char *data, qsizetype size, qsizetype from) : m_d(data), m_size(size), m_base(from)
+    {
+        m_mask = from < size ? load(from) : 0;
+    }
+
+    // The next line end, or the size when there is none.
+    qsizetype next()
+    {
+        while (!m_mask) {
+            m_base += 64;
+            if (m_base >= m_size)
+                return m_size;
+            m_mask = load(m_base);
+        }
+        const qsizetype at = m_base + std::countr_zero(m_mask);
+        m_mask &= m_mask - 1;
+        return at;
+    }
+
+private:
+    std::uint64_t load(qsizetype at) const
+    {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        if (m_size - at >= 64) {
+            const __m128i nl = _mm_set1_epi8('\n');
+            for (int i = 0; i < 4; ++i) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_d + at + 16 * i));
+                mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, nl)))) << (16 * i);
+            }
+            return mask;
+        }
+#endif
+        const qsizetype n = std::min<qsizetype>(64, m_size - at);
+        for (qsizetype i = 0; i < n; ++i)
+            mask |= std::uint64_t(m_d[at + i] == '\n') << i;
+        return mask;
+    }
+
+    const char *m_d;
+    qsizetype m_size;
+    qsizetype m_base;
+    std::uint64_t m_mask;
+};
+
+// When the line at begin is a value line of the common form, "name=..."
+// with a name of fewer than kShortName printable ASCII bytes that does not
+// start with '[': the name's end and hash. Other lines take the general way.
+// The bytes are read eight at a time, a byte to a lane, low lanes first.
+inline bool plainName(const char *d, qsizetype size, qsizetype begin, qsizetype &nameEnd, std::uint32_t &hash)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (size - begin < kShortName || d[begin] == '[')
+        return false;
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    std::uint64_t lo, hi;
+    std::memcpy(&lo, d + begin, 8);
+    std::memcpy(&hi, d + begin + 8, 8);
+    // The lanes that end a plain name: '=', blanks and other control bytes
+    // (up to ' '), and bytes beyond ASCII. Lanes above the first such lane
+    // may be marked wrongly; only the first counts.
+    const auto ends = [](std::uint64_t v) {
+        const std::uint64_t eq = v ^ (Ones * '=');
+        const std::uint64_t equals = (eq - Ones) & ~eq;
+        const std::uint64_t low = ~((v | Highs) - Ones * (' ' + 1));
+        return (equals | low | v) & Highs;
+    };
+    int n;
+    if (const std::uint64_t e = ends(lo))
+        n = std::countr_zero(e) / 8;
+    else if (const std::uint64_t e2 = ends(hi))
+        n = 8 + std::countr_zero(e2) / 8;
+    else
+        return false;
+    if (n == 0 || d[begin + n] != '=')
+        return false;
+    if (n < 8) {
+        lo &= (std::uint64_t(1) << (8 * n)) - 1;
+        hi = 0;
+    } else {
+        hi &= (std::uint64_t(1) << (8 * (n - 8))) - 1;
+    }
+    // Lower case: every lane holds ASCII now, so the sums do not carry.
+    const auto lower = [](std::uint64_t v) {
+        const std::uint64_t upper = (v + Ones * (0x80 - 'A')) & ~(v + Ones * (0x80 - 'Z' - 1)) & Highs;
+        return v | (upper >> 2);
+    };
+    hash = mixShort(lower(lo), hi ? lower(hi) : 0, n);
+    nameEnd = begin + n;
+    return true;
+#else
+    Q_UNUSED(d);
+    Q_UNUSED(size);
+    Q_UNUSED(begin);
+    Q_UNUSED(nameEnd);
+    Q_UNUSED(hash);
+    return false;
+#endif
+}
+
 } // namespace
 
 // One section of the file as far as this session has indexed it: the value
 // names of its lines (first line of a name wins, as in a linear search), and
 // the values added to it.
 //
-// The index holds each scanned line's name hash and line start, appended in
-// file order, so the scan only appends. A lookup compares the hashes of the
-// entries added since the last sort, many at a time, and searches the sorted
-// part by halving; after some lookups the new entries are sorted in. Sorting
-// by hash keeps file order among equal hashes, so the first entry of a name
-// is its first line.
+// The index lists the scanned value lines in file order, each with bits of
+// its name's hash: eight in a list of their own, which a lookup compares 64
+// at a time, and nine more beside the line start, which spare most checks of
+// lines whose names only share the eight. Appending costs little per line,
+// and a restore or save asks for a few dozen names only.
 struct TIniFileMedium::Section {
     QByteArray name; // as asked for, then as written to a new header
     bool inFile = false;
     bool complete = false; // every line of the section is indexed
     qsizetype next = 0;    // first line not yet indexed
     qsizetype insertAt = 0; // past the last non-blank line (header included) seen so far
-    std::vector<std::uint32_t> hashes; // entries not sorted yet, in file order
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint64_t> entries; // (hash << 32) | line start, sorted
-    int unsortedLookups = 0;
+    // Per indexed line: hash >> 24, and (hash >> 15 & 0x1FF) << StartBits | line start.
+    std::unique_ptr<std::uint8_t[]> tags;
+    std::unique_ptr<std::uint32_t[]> entries;
+    size_t count = 0;
+    size_t capacity = 0;
     std::vector<QByteArray> added;  // new lines, without line ends, in order
     QHash<QString, int> addedIndex; // case-folded name -> index in added
     int created = 0;                // a new section made by a write: its place among them (from 1)
     bool separator = false;         // a new section follows a blank line
 
-    // Lookups that read the unsorted entries before they are sorted in: a
-    // restore or save asks for a few dozen names, which costs less than sorting.
-    static constexpr int UnsortedLookups = 64;
+    // Line starts lie in a file of at most MaxFileSize bytes.
+    static constexpr int StartBits = 23;
+    static_assert(TIniFileMedium::MaxFileSize < (qint64(1) << StartBits));
+    static constexpr std::uint32_t StartMask = (1u << StartBits) - 1;
 
-    void add(std::uint32_t hash, qsizetype begin)
+    static std::uint32_t checkOf(std::uint32_t hash) { return (hash >> 15) & 0x1FF; }
+
+    // Room for more lines: at first enough for lines of six bytes in the
+    // remaining bytes, then twice as much each time.
+    void grow(qsizetype remaining)
     {
-        hashes.push_back(hash);
-        starts.push_back(std::uint32_t(begin));
+        const size_t wanted = capacity ? 2 * capacity : size_t(remaining) / 6 + 64;
+        std::unique_ptr<std::uint8_t[]> moreTags(new std::uint8_t[wanted]);
+        std::unique_ptr<std::uint32_t[]> moreEntries(new std::uint32_t[wanted]);
+        if (count) {
+            std::memcpy(moreTags.get(), tags.get(), count);
+            std::memcpy(moreEntries.get(), entries.get(), count * sizeof(std::uint32_t));
+        }
+        tags = std::move(moreTags);
+        entries = std::move(moreEntries);
+        capacity = wanted;
     }
 
     // The line start of the first indexed line holding the name, or -1.
-    qsizetype find(const QByteArray &data, std::uint32_t hash, const char *name, qsizetype n)
+    qsizetype find(const QByteArray &data, std::uint32_t hash, const char *name, qsizetype n) const
     {
-        if (hashes.size() > 1024 && ++unsortedLookups > UnsortedLookups)
-            sortEntries();
-        const auto matches = [&](qsizetype nb) {
+        const auto tag = std::uint8_t(hash >> 24);
+        const std::uint32_t check = checkOf(hash);
+        const auto holds = [&](size_t i) {
+            if (entries[i] >> StartBits != check)
+                return false;
+            qsizetype nb = qsizetype(entries[i] & StartMask);
             const void *eq = std::memchr(data.constData() + nb, '=', size_t(data.size() - nb));
             qsizetype ne = static_cast<const char *>(eq) - data.constData();
             trimSpan(data.constData(), nb, ne);
             return sameName(data.constData() + nb, ne - nb, name, n);
         };
-        for (auto it = std::lower_bound(entries.begin(), entries.end(), std::uint64_t(hash) << 32);
-             it != entries.end() && std::uint32_t(*it >> 32) == hash; ++it) {
-            if (matches(qsizetype(std::uint32_t(*it))))
-                return qsizetype(std::uint32_t(*it));
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i wanted = _mm_set1_epi8(char(tag));
+        for (; i + 64 <= count; i += 64) {
+            std::uint64_t mask = 0;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tags.get() + i + 16 * k));
+                mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))) << (16 * k);
+            }
+            for (; mask; mask &= mask - 1) {
+                const size_t j = i + size_t(std::countr_zero(mask));
+                if (holds(j))
+                    return qsizetype(entries[j] & StartMask);
+            }
         }
-        // Blocks without the hash are passed over with branch-free compares.
-        constexpr size_t Block = 32;
-        const std::uint32_t *h = hashes.data();
-        const size_t count = hashes.size();
-        for (size_t i = 0; i < count; i += Block) {
-            const size_t end = std::min(count, i + Block);
-            if (end - i == Block) {
-                unsigned any = 0;
-                for (size_t j = 0; j < Block; ++j)
-                    any |= unsigned(h[i + j] == hash);
-                if (!any)
-                    continue;
-            }
-            for (size_t j = i; j < end; ++j) {
-                if (h[j] == hash && matches(qsizetype(starts[j])))
-                    return qsizetype(starts[j]);
-            }
+#endif
+        for (; i < count; ++i) {
+            if (tags[i] == tag && holds(i))
+                return qsizetype(entries[i] & StartMask);
         }
         return -1;
-    }
-
-    // Sorts the entries added since the last sort by hash (a radix sort, which
-    // keeps their file order) and merges them into the sorted ones.
-    void sortEntries()
-    {
-        std::vector<std::uint64_t> tail(hashes.size());
-        for (size_t i = 0; i < tail.size(); ++i)
-            tail[i] = (std::uint64_t(hashes[i]) << 32) | starts[i];
-        std::vector<std::uint64_t> buffer(tail.size());
-        for (int shift = 32; shift < 64; shift += 8) {
-            size_t count[257] = {};
-            for (const std::uint64_t e : tail)
-                ++count[((e >> shift) & 0xFF) + 1];
-            for (int i = 0; i < 256; ++i)
-                count[i + 1] += count[i];
-            for (const std::uint64_t e : tail)
-                buffer[count[(e >> shift) & 0xFF]++] = e;
-            tail.swap(buffer);
-        }
-        buffer.resize(entries.size() + tail.size());
-        std::merge(entries.begin(), entries.end(), tail.begin(), tail.end(), buffer.begin());
-        entries.swap(buffer);
-        hashes.clear();
-        starts.clear();
-        unsortedLookups = 0;
     }
 };
 
@@ -448,18 +570,27 @@ TIniFileMedium::Section &TIniFileMedium::sectionFor(const QString &name)
     }
     auto section = std::make_unique<Section>();
     section->name = name.toUtf8();
-    // The first header of that name; its lines run to the next header.
-    for (qsizetype begin = 0; begin < m_data.size();) {
-        const qsizetype end = lineEnd(m_data, begin);
+    // The first header of that name; its lines run to the next header. Only
+    // a line whose first non-blank byte is '[' can be one.
+    const char *d = m_data.constData();
+    for (qsizetype at = 0; at < m_data.size();) {
+        const void *bracket = std::memchr(d + at, '[', size_t(m_data.size() - at));
+        if (!bracket)
+            break;
+        const qsizetype i = static_cast<const char *>(bracket) - d;
+        qsizetype begin = i;
+        while (begin > 0 && d[begin - 1] != '\n' && isBlank(d[begin - 1]))
+            --begin;
+        const qsizetype end = lineEnd(m_data, i);
         qsizetype nb, ne;
-        if (headerName(m_data, begin, end, nb, ne) &&
-            sameName(m_data.constData() + nb, ne - nb, section->name.constData(), section->name.size())) {
+        if ((begin == 0 || d[begin - 1] == '\n') && headerName(m_data, begin, end, nb, ne) &&
+            sameName(d + nb, ne - nb, section->name.constData(), section->name.size())) {
             section->inFile = true;
             section->next = std::min(end + 1, m_data.size());
             section->insertAt = section->next;
             break;
         }
-        begin = end + 1;
+        at = end + 1;
     }
     m_sections.push_back(std::move(section));
     return *m_sections.back();
@@ -474,41 +605,70 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
     const qsizetype known = s.find(m_data, hash, wanted.constData(), wanted.size());
     if (known >= 0 || s.complete)
         return known;
-    // Index on from where the last search stopped, up to the wanted name,
-    // reading each line's bytes once: blanks, the name, then to the line end.
+    // Index on from where the last search stopped, up to the wanted name.
     const char *d = m_data.constData();
     const qsizetype size = m_data.size();
-    while (s.next < size) {
-        const qsizetype begin = s.next;
-        qsizetype i = begin;
-        while (i < size && d[i] != '\n' && isBlank(d[i]))
-            ++i;
-        if (i == size || d[i] == '\n') {
-            s.next = std::min(i + 1, size);
-            continue;
+    LineEnds lineEnds(d, size, s.next);
+    qsizetype next = s.next;
+    qsizetype insertAt = s.insertAt;
+    qsizetype found = -1;
+    bool complete = true;
+    // The index's arrays, kept here while the loop appends to them.
+    std::uint8_t *tags = s.tags.get();
+    std::uint32_t *entries = s.entries.get();
+    size_t count = s.count;
+    size_t capacity = s.capacity;
+    while (next < size) {
+        const qsizetype begin = next;
+        const qsizetype end = lineEnds.next();
+        next = std::min(end + 1, size);
+        qsizetype nb = begin;
+        qsizetype ne;
+        std::uint32_t h;
+        if (!plainName(d, size, begin, ne, h)) {
+            qsizetype i = begin;
+            while (i < end && isBlank(d[i]))
+                ++i;
+            if (i == end)
+                continue;
+            if (d[i] == '[' && headerName(m_data, begin, end, nb, ne)) {
+                next = begin;
+                break;
+            }
+            insertAt = next;
+            // The name runs to the first '='; a line without one holds no value.
+            nb = i;
+            ne = i;
+            for (; i < end && d[i] != '='; ++i) {
+                if (!isBlank(d[i]))
+                    ne = i + 1;
+            }
+            if (i == end || ne == nb)
+                continue;
+            h = foldedHash(d + nb, ne - nb);
         }
-        qsizetype nb, ne;
-        if (d[i] == '[' && headerName(m_data, begin, lineEnd(m_data, i), nb, ne))
+        insertAt = next;
+        if (count == capacity) {
+            s.count = count;
+            s.grow(size - begin);
+            tags = s.tags.get();
+            entries = s.entries.get();
+            capacity = s.capacity;
+        }
+        tags[count] = std::uint8_t(h >> 24);
+        entries[count] = Section::checkOf(h) << Section::StartBits | std::uint32_t(begin);
+        ++count;
+        if (h == hash && sameName(d + nb, ne - nb, wanted.constData(), wanted.size())) {
+            found = begin;
+            complete = false;
             break;
-        // The name runs to the first '='; a line without one holds no value.
-        nb = i;
-        ne = i;
-        for (; i < size && d[i] != '=' && d[i] != '\n'; ++i) {
-            if (!isBlank(d[i]))
-                ne = i + 1;
         }
-        const bool value = i < size && d[i] == '=' && ne > nb;
-        s.next = std::min((i < size && d[i] == '\n' ? i : lineEnd(m_data, i)) + 1, size);
-        s.insertAt = s.next;
-        if (!value)
-            continue;
-        const std::uint32_t h = foldedHash(d + nb, ne - nb);
-        s.add(h, begin);
-        if (h == hash && sameName(d + nb, ne - nb, wanted.constData(), wanted.size()))
-            return begin;
     }
-    s.complete = true;
-    return -1;
+    s.count = count;
+    s.next = next;
+    s.insertAt = insertAt;
+    s.complete = complete;
+    return found;
 }
 
 QByteArray TIniFileMedium::lineContent(qsizetype begin) const

@@ -688,26 +688,34 @@ struct LineModel {
 TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
 {
     // Names that match only without regard to case, some beyond ASCII
-    // (the Kelvin sign folds to k), duplicates, blanks and stray lines.
+    // (the Kelvin sign folds to k), duplicates, blanks and stray lines;
+    // lines with and without blanks around the name, names of about eight
+    // and sixteen bytes (the lengths where reading a name changes its way),
+    // and "[name=" lines, which are values unless they end in ']'.
     const QStringList names = {"a", "A", "Bee", "bEE", QString::fromUtf8("\xC3\x84rger"),
                                QString::fromUtf8("\xC3\xA4RGER"), "k", QString::fromUtf8("\xE2\x84\xAA"),
-                               "NormPos(1024x768)"};
+                               "NormPos(1024x768)", "Seven_7", "EightCh8", "eightch8", "Nine_Ch_9",
+                               "FifteenCharName", "FIFTEENCHARNAME", "SixteenCharNames", "sixteencharnameS",
+                               QString::fromUtf8("\xE2\x84\xAA" "elvin"), "kELVIN", "At@Z[_AtoZ", "at@z[_aTOz"};
     const QStringList sections = {"Main", "MAIN", "Other", QString::fromUtf8("\xC3\x84")};
     const QList<QByteArray> ends = {"\n", "\r\n"};
     QRandomGenerator rng(2024);
     const auto pick = [&](const auto &list) { return list[qsizetype(rng.bounded(quint32(list.size())))]; };
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         QByteArray data = rng.bounded(4) == 0 ? "\xEF\xBB\xBF" : "";
         const QByteArray firstEnd = pick(ends);
         const int lineCount = int(rng.bounded(30));
         for (int i = 0; i < lineCount; ++i) {
-            switch (rng.bounded(7)) {
+            switch (rng.bounded(10)) {
             case 0: data += " [" + pick(sections).toUtf8() + "] "; break;
             case 1: data += ""; break;
             case 2: data += " \t"; break;
             case 3: data += "=" + QByteArray::number(i); break;
             case 4: data += "stray " + QByteArray::number(i); break;
+            case 5: data += "[" + pick(names).toUtf8() + "=" + QByteArray::number(i) + (rng.bounded(2) ? "]" : ""); break;
+            case 6: data += pick(names).toUtf8() + "=" + QByteArray::number(i); break;
+            case 7: data += pick(names).toUtf8() + "=" + QByteArray::number(i) + "                "; break;
             default: data += " " + pick(names).toUtf8() + " =" + QByteArray::number(i) + " "; break;
             }
             if (i + 1 < lineCount || rng.bounded(2))
