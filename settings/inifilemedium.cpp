@@ -186,61 +186,119 @@ private:
     std::uint64_t m_mask;
 };
 
-// When the line at begin is a value line of the common form, "name=..."
-// with a name of fewer than kShortName printable ASCII bytes that does not
-// start with '[': the name's end and hash. Other lines take the general way.
-// The bytes are read eight at a time, a byte to a lane, low lanes first.
-inline bool plainName(const char *d, qsizetype size, qsizetype begin, qsizetype &nameEnd, std::uint32_t &hash)
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// The hash of the name of n (0 < n < kShortName) printable ASCII bytes at p,
+// which has kShortName bytes to read. The bytes are read eight at a time, a
+// byte to a lane, low lanes first.
+inline std::uint32_t plainHash(const char *p, int n)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (size - begin < kShortName || d[begin] == '[')
-        return false;
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    constexpr std::uint64_t Highs = 0x8080808080808080ull;
     std::uint64_t lo, hi;
-    std::memcpy(&lo, d + begin, 8);
-    std::memcpy(&hi, d + begin + 8, 8);
-    // The lanes that end a plain name: '=', blanks and other control bytes
-    // (up to ' '), and bytes beyond ASCII. Lanes above the first such lane
-    // may be marked wrongly; only the first counts.
-    const auto ends = [](std::uint64_t v) {
-        const std::uint64_t eq = v ^ (Ones * '=');
-        const std::uint64_t equals = (eq - Ones) & ~eq;
-        const std::uint64_t low = ~((v | Highs) - Ones * (' ' + 1));
-        return (equals | low | v) & Highs;
-    };
-    int n;
-    if (const std::uint64_t e = ends(lo))
-        n = std::countr_zero(e) / 8;
-    else if (const std::uint64_t e2 = ends(hi))
-        n = 8 + std::countr_zero(e2) / 8;
-    else
-        return false;
-    if (n == 0 || d[begin + n] != '=')
-        return false;
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + 8, 8);
     if (n < 8) {
         lo &= (std::uint64_t(1) << (8 * n)) - 1;
         hi = 0;
     } else {
         hi &= (std::uint64_t(1) << (8 * (n - 8))) - 1;
     }
-    // Lower case: every lane holds ASCII now, so the sums do not carry.
+    // Lower case: every lane holds ASCII, so the sums do not carry.
     const auto lower = [](std::uint64_t v) {
-        const std::uint64_t upper = (v + Ones * (0x80 - 'A')) & ~(v + Ones * (0x80 - 'Z' - 1)) & Highs;
+        const std::uint64_t upper = (v + kOnes * (0x80 - 'A')) & ~(v + kOnes * (0x80 - 'Z' - 1)) & kHighs;
         return v | (upper >> 2);
     };
-    hash = mixShort(lower(lo), hi ? lower(hi) : 0, n);
-    nameEnd = begin + n;
-    return true;
-#else
-    Q_UNUSED(d);
-    Q_UNUSED(size);
-    Q_UNUSED(begin);
-    Q_UNUSED(nameEnd);
-    Q_UNUSED(hash);
-    return false;
-#endif
+    return mixShort(lower(lo), hi ? lower(hi) : 0, n);
 }
+
+// Finds the plain names that lines start with: a name of fewer than
+// kShortName bytes up to an '=', none of them a blank or other control byte
+// (up to ' ') or beyond ASCII. Lines are asked for in file order.
+class PlainNames {
+public:
+    PlainNames(const char *data, qsizetype size, qsizetype from) : m_d(data), m_size(size), m_base(from) { load(); }
+
+    // The length of the plain name the line at begin starts with, or 0.
+    int length(qsizetype begin)
+    {
+#if defined(__SSE2__)
+        // Masks of 64 bytes, so each line starting in the first 48 sees its
+        // first 16 bytes.
+        if (begin - m_base >= 48) {
+            do
+                m_base += 48;
+            while (begin - m_base >= 48);
+            load();
+        }
+        const int at = int(begin - m_base);
+        const unsigned ends = unsigned(m_ends >> at) & 0xFFFF;
+        if (!ends)
+            return 0;
+        const int n = std::countr_zero(ends);
+        return (m_equals >> (at + n)) & 1 ? n : 0;
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (m_size - begin < kShortName)
+            return 0;
+        // Lanes above the first lane that ends the name may be marked
+        // wrongly; only the first counts.
+        const auto ends = [](std::uint64_t v) {
+            const std::uint64_t eq = v ^ (kOnes * '=');
+            const std::uint64_t equals = (eq - kOnes) & ~eq;
+            const std::uint64_t low = ~((v | kHighs) - kOnes * (' ' + 1));
+            return (equals | low | v) & kHighs;
+        };
+        std::uint64_t lo, hi;
+        std::memcpy(&lo, m_d + begin, 8);
+        std::memcpy(&hi, m_d + begin + 8, 8);
+        int n;
+        if (const std::uint64_t e = ends(lo))
+            n = std::countr_zero(e) / 8;
+        else if (const std::uint64_t e2 = ends(hi))
+            n = 8 + std::countr_zero(e2) / 8;
+        else
+            return 0;
+        return m_d[begin + n] == '=' ? n : 0;
+#else
+        Q_UNUSED(begin);
+        return 0;
+#endif
+    }
+
+private:
+    void load()
+    {
+#if defined(__SSE2__)
+        m_ends = 0;
+        m_equals = 0;
+        if (m_size - m_base >= 64) {
+            const __m128i equals = _mm_set1_epi8('=');
+            const __m128i controls = _mm_set1_epi8(' ' + 1);
+            for (int i = 0; i < 4; ++i) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_d + m_base + 16 * i));
+                const __m128i eq = _mm_cmpeq_epi8(block, equals);
+                // Bytes beyond ASCII are negative as signed.
+                const __m128i end = _mm_or_si128(eq, _mm_cmplt_epi8(block, controls));
+                m_equals |= std::uint64_t(unsigned(_mm_movemask_epi8(eq))) << (16 * i);
+                m_ends |= std::uint64_t(unsigned(_mm_movemask_epi8(end))) << (16 * i);
+            }
+            return;
+        }
+        // Near the end: bytes past it end a name but are no '='.
+        for (qsizetype i = 0; i < 64; ++i) {
+            const qsizetype at = m_base + i;
+            const auto c = at < m_size ? static_cast<unsigned char>(m_d[at]) : 0;
+            m_equals |= std::uint64_t(at < m_size && c == '=') << i;
+            m_ends |= std::uint64_t(c == '=' || c <= ' ' || c >= 0x80) << i;
+        }
+#endif
+    }
+
+    const char *m_d;
+    qsizetype m_size;
+    qsizetype m_base;
+    std::uint64_t m_ends = 0;
+    std::uint64_t m_equals = 0;
+};
 
 } // namespace
 
@@ -609,6 +667,7 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
     const char *d = m_data.constData();
     const qsizetype size = m_data.size();
     LineEnds lineEnds(d, size, s.next);
+    PlainNames names(d, size, s.next);
     qsizetype next = s.next;
     qsizetype insertAt = s.insertAt;
     qsizetype found = -1;
@@ -625,7 +684,12 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
         qsizetype nb = begin;
         qsizetype ne;
         std::uint32_t h;
-        if (!plainName(d, size, begin, ne, h)) {
+        // A plain name, with bytes enough after it to read it eight at a time.
+        const int plain = names.length(begin);
+        if (plain && size - begin >= kShortName && d[begin] != '[') {
+            ne = begin + plain;
+            h = plainHash(d + begin, plain);
+        } else {
             qsizetype i = begin;
             while (i < end && isBlank(d[i]))
                 ++i;

@@ -691,7 +691,8 @@ TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
     // (the Kelvin sign folds to k), duplicates, blanks and stray lines;
     // lines with and without blanks around the name, names of about eight
     // and sixteen bytes (the lengths where reading a name changes its way),
-    // and "[name=" lines, which are values unless they end in ']'.
+    // "[name=" lines, which are values unless they end in ']', and lines
+    // where a name is followed by more than blanks.
     const QStringList names = {"a", "A", "Bee", "bEE", QString::fromUtf8("\xC3\x84rger"),
                                QString::fromUtf8("\xC3\xA4RGER"), "k", QString::fromUtf8("\xE2\x84\xAA"),
                                "NormPos(1024x768)", "Seven_7", "EightCh8", "eightch8", "Nine_Ch_9",
@@ -707,7 +708,7 @@ TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
         const QByteArray firstEnd = pick(ends);
         const int lineCount = int(rng.bounded(30));
         for (int i = 0; i < lineCount; ++i) {
-            switch (rng.bounded(10)) {
+            switch (rng.bounded(11)) {
             case 0: data += " [" + pick(sections).toUtf8() + "] "; break;
             case 1: data += ""; break;
             case 2: data += " \t"; break;
@@ -716,6 +717,7 @@ TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
             case 5: data += "[" + pick(names).toUtf8() + "=" + QByteArray::number(i) + (rng.bounded(2) ? "]" : ""); break;
             case 6: data += pick(names).toUtf8() + "=" + QByteArray::number(i); break;
             case 7: data += pick(names).toUtf8() + "=" + QByteArray::number(i) + "                "; break;
+            case 8: data += pick(names).toUtf8() + " " + QByteArray::number(i) + (rng.bounded(2) ? "=x" : ""); break;
             default: data += " " + pick(names).toUtf8() + " =" + QByteArray::number(i) + " "; break;
             }
             if (i + 1 < lineCount || rng.bounded(2))
@@ -749,8 +751,9 @@ TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
 
 TEST_F(FileMediumTest, LookupsInALargeSectionMatchALineByLineSearch)
 {
-    // Enough lines and lookups for the index to sort itself, with names
-    // repeated in other letter cases and names that are missing.
+    // Many lines and lookups (hash bits shared by many names, lookups
+    // that stop in the middle of the section), with names repeated in other
+    // letter cases and names that are missing.
     QRandomGenerator rng(7);
     QByteArray data = "[Main]\n";
     for (int i = 0; i < 10000; ++i) {
