@@ -137,55 +137,6 @@ bool sameName(const char *a, qsizetype an, const char *b, qsizetype bn)
     return QString::fromUtf8(a, an).compare(QString::fromUtf8(b, bn), Qt::CaseInsensitive) == 0;
 }
 
-// The line ends ('\n') from a place on, found 64 bytes at a time, so that
-// finding the next line does not wait for the reading of the last one.
-class LineEnds {
-public:
-    LineEnds(const char *data, qsizetype size, qsizetype from) : m_d(data), m_size(size), m_base(from)
-    {
-        m_mask = from < size ? load(from) : 0;
-    }
-
-    // The next line end, or the size when there is none.
-    qsizetype next()
-    {
-        while (!m_mask) {
-            m_base += 64;
-            if (m_base >= m_size)
-                return m_size;
-            m_mask = load(m_base);
-        }
-        const qsizetype at = m_base + std::countr_zero(m_mask);
-        m_mask &= m_mask - 1;
-        return at;
-    }
-
-private:
-    std::uint64_t load(qsizetype at) const
-    {
-        std::uint64_t mask = 0;
-#if defined(__SSE2__)
-        if (m_size - at >= 64) {
-            const __m128i nl = _mm_set1_epi8('\n');
-            for (int i = 0; i < 4; ++i) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_d + at + 16 * i));
-                mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, nl)))) << (16 * i);
-            }
-            return mask;
-        }
-#endif
-        const qsizetype n = std::min<qsizetype>(64, m_size - at);
-        for (qsizetype i = 0; i < n; ++i)
-            mask |= std::uint64_t(m_d[at + i] == '\n') << i;
-        return mask;
-    }
-
-    const char *m_d;
-    qsizetype m_size;
-    qsizetype m_base;
-    std::uint64_t m_mask;
-};
-
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
@@ -211,93 +162,62 @@ inline std::uint32_t plainHash(const char *p, int n)
     return mixShort(lower(lo), hi ? lower(hi) : 0, n);
 }
 
-// Finds the plain names that lines start with: a name of fewer than
-// kShortName bytes up to an '=', none of them a blank or other control byte
-// (up to ' ') or beyond ASCII. Lines are asked for in file order.
-class PlainNames {
-public:
-    PlainNames(const char *data, qsizetype size, qsizetype from) : m_d(data), m_size(size), m_base(from) { load(); }
+// Masks of 64 bytes from base, one bit a byte: line ends, the bytes that
+// end a plain name ('=', blanks and other control bytes up to ' ', and bytes
+// beyond ASCII), and the '=' among them. Bytes past the end end a name and
+// are neither line end nor '='. A scan takes the line ends of the first 48
+// bytes and moves on by 48, so each line starting there has its first 16
+// bytes in the masks.
+struct Window {
+    std::uint64_t lineEnds = 0;
+    std::uint64_t ends = 0;
+    std::uint64_t equals = 0;
 
-    // The length of the plain name the line at begin starts with, or 0.
-    int length(qsizetype begin)
+    Window(const char *d, qsizetype size, qsizetype base)
     {
 #if defined(__SSE2__)
-        // Masks of 64 bytes, so each line starting in the first 48 sees its
-        // first 16 bytes.
-        if (begin - m_base >= 48) {
-            do
-                m_base += 48;
-            while (begin - m_base >= 48);
-            load();
-        }
-        const int at = int(begin - m_base);
-        const unsigned ends = unsigned(m_ends >> at) & 0xFFFF;
-        if (!ends)
-            return 0;
-        const int n = std::countr_zero(ends);
-        return (m_equals >> (at + n)) & 1 ? n : 0;
-#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if (m_size - begin < kShortName)
-            return 0;
-        // Lanes above the first lane that ends the name may be marked
-        // wrongly; only the first counts.
-        const auto ends = [](std::uint64_t v) {
-            const std::uint64_t eq = v ^ (kOnes * '=');
-            const std::uint64_t equals = (eq - kOnes) & ~eq;
-            const std::uint64_t low = ~((v | kHighs) - kOnes * (' ' + 1));
-            return (equals | low | v) & kHighs;
-        };
-        std::uint64_t lo, hi;
-        std::memcpy(&lo, m_d + begin, 8);
-        std::memcpy(&hi, m_d + begin + 8, 8);
-        int n;
-        if (const std::uint64_t e = ends(lo))
-            n = std::countr_zero(e) / 8;
-        else if (const std::uint64_t e2 = ends(hi))
-            n = 8 + std::countr_zero(e2) / 8;
-        else
-            return 0;
-        return m_d[begin + n] == '=' ? n : 0;
-#else
-        Q_UNUSED(begin);
-        return 0;
-#endif
-    }
-
-private:
-    void load()
-    {
-#if defined(__SSE2__)
-        m_ends = 0;
-        m_equals = 0;
-        if (m_size - m_base >= 64) {
-            const __m128i equals = _mm_set1_epi8('=');
+        if (size - base >= 64) {
+            const __m128i newline = _mm_set1_epi8('\n');
+            const __m128i equal = _mm_set1_epi8('=');
             const __m128i controls = _mm_set1_epi8(' ' + 1);
             for (int i = 0; i < 4; ++i) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_d + m_base + 16 * i));
-                const __m128i eq = _mm_cmpeq_epi8(block, equals);
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + base + 16 * i));
+                const __m128i eq = _mm_cmpeq_epi8(block, equal);
                 // Bytes beyond ASCII are negative as signed.
                 const __m128i end = _mm_or_si128(eq, _mm_cmplt_epi8(block, controls));
-                m_equals |= std::uint64_t(unsigned(_mm_movemask_epi8(eq))) << (16 * i);
-                m_ends |= std::uint64_t(unsigned(_mm_movemask_epi8(end))) << (16 * i);
+                lineEnds |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)))) << (16 * i);
+                equals |= std::uint64_t(unsigned(_mm_movemask_epi8(eq))) << (16 * i);
+                ends |= std::uint64_t(unsigned(_mm_movemask_epi8(end))) << (16 * i);
             }
             return;
         }
-        // Near the end: bytes past it end a name but are no '='.
-        for (qsizetype i = 0; i < 64; ++i) {
-            const qsizetype at = m_base + i;
-            const auto c = at < m_size ? static_cast<unsigned char>(m_d[at]) : 0;
-            m_equals |= std::uint64_t(at < m_size && c == '=') << i;
-            m_ends |= std::uint64_t(c == '=' || c <= ' ' || c >= 0x80) << i;
-        }
 #endif
+        for (qsizetype i = 0; i < 64; ++i) {
+            if (base + i >= size) {
+                ends |= ~std::uint64_t(0) << i;
+                break;
+            }
+            const auto c = static_cast<unsigned char>(d[base + i]);
+            lineEnds |= std::uint64_t(c == '\n') << i;
+            equals |= std::uint64_t(c == '=') << i;
+            ends |= std::uint64_t(c == '=' || c <= ' ' || c >= 0x80) << i;
+        }
     }
 
-    const char *m_d;
-    qsizetype m_size;
-    qsizetype m_base;
-    std::uint64_t m_ends = 0;
-    std::uint64_t m_equals = 0;
+    // The length of the plain name (fewer than kShortName bytes up to an
+    // '=') the line at offset at (up to 48) starts with, or 0.
+    int plainName(int at) const
+    {
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+        // plainHash() reads lanes in little-endian order.
+        return 0;
+#endif
+        const unsigned first = unsigned(ends >> at) & 0xFFFF;
+        if (!first)
+            return 0;
+        const int n = std::countr_zero(first);
+        return (equals >> (at + n)) & 1 ? n : 0;
+    }
 };
 
 } // namespace
@@ -666,26 +586,21 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
     // Index on from where the last search stopped, up to the wanted name.
     const char *d = m_data.constData();
     const qsizetype size = m_data.size();
-    LineEnds lineEnds(d, size, s.next);
-    PlainNames names(d, size, s.next);
     qsizetype next = s.next;
     qsizetype insertAt = s.insertAt;
     qsizetype found = -1;
-    bool complete = true;
     // The index's arrays, kept here while the loop appends to them.
     std::uint8_t *tags = s.tags.get();
     std::uint32_t *entries = s.entries.get();
     size_t count = s.count;
     size_t capacity = s.capacity;
-    while (next < size) {
-        const qsizetype begin = next;
-        const qsizetype end = lineEnds.next();
+    // Takes in the line [begin, end) whose plain name, if any, is plain
+    // bytes long; true when the search ends there (a header, or the name).
+    const auto take = [&](qsizetype begin, qsizetype end, int plain) {
         next = std::min(end + 1, size);
         qsizetype nb = begin;
         qsizetype ne;
         std::uint32_t h;
-        // A plain name, with bytes enough after it to read it eight at a time.
-        const int plain = names.length(begin);
         if (plain && size - begin >= kShortName && d[begin] != '[') {
             ne = begin + plain;
             h = plainHash(d + begin, plain);
@@ -694,10 +609,10 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
             while (i < end && isBlank(d[i]))
                 ++i;
             if (i == end)
-                continue;
+                return false;
             if (d[i] == '[' && headerName(m_data, begin, end, nb, ne)) {
                 next = begin;
-                break;
+                return true;
             }
             insertAt = next;
             // The name runs to the first '='; a line without one holds no value.
@@ -708,7 +623,7 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
                     ne = i + 1;
             }
             if (i == end || ne == nb)
-                continue;
+                return false;
             h = foldedHash(d + nb, ne - nb);
         }
         insertAt = next;
@@ -724,14 +639,41 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
         ++count;
         if (h == hash && sameName(d + nb, ne - nb, wanted.constData(), wanted.size())) {
             found = begin;
-            complete = false;
-            break;
+            return true;
         }
+        return false;
+    };
+    // A line's plain name is read from the masks where it starts, and the
+    // line taken in where it ends; a last line without a line end ends at
+    // the end.
+    bool stopped = false;
+    qsizetype begin = next;
+    int plain = 0;
+    for (qsizetype base = begin; begin < size && base <= size; base += 48) {
+        const Window window(d, size, base);
+        if (base == begin)
+            plain = window.plainName(0);
+        std::uint64_t lineEnds = window.lineEnds & ((std::uint64_t(1) << 48) - 1);
+        if (size - base < 48 && d[size - 1] != '\n')
+            lineEnds |= std::uint64_t(1) << (size - base);
+        for (; lineEnds; lineEnds &= lineEnds - 1) {
+            const qsizetype end = base + std::countr_zero(lineEnds);
+            if (take(begin, end, plain)) {
+                stopped = true;
+                break;
+            }
+            begin = end + 1;
+            plain = window.plainName(int(begin - base));
+        }
+        if (stopped)
+            break;
     }
+    if (!stopped)
+        next = size;
     s.count = count;
     s.next = next;
     s.insertAt = insertAt;
-    s.complete = complete;
+    s.complete = found < 0;
     return found;
 }
 
