@@ -220,6 +220,34 @@ struct Window {
     }
 };
 
+enum class LineKind { Blank, Header, Other, Value };
+
+// What the line [begin, end) is; for a value line, its name's span and
+// hash. Lines of the common form take a faster way (see Window).
+[[gnu::noinline]] LineKind readLine(const QByteArray &data, qsizetype begin, qsizetype end, qsizetype &nameBegin,
+                                    qsizetype &nameEnd, std::uint32_t &hash)
+{
+    const char *d = data.constData();
+    qsizetype i = begin;
+    while (i < end && isBlank(d[i]))
+        ++i;
+    if (i == end)
+        return LineKind::Blank;
+    if (d[i] == '[' && headerName(data, begin, end, nameBegin, nameEnd))
+        return LineKind::Header;
+    // The name runs to the first '='; a line without one holds no value.
+    nameBegin = i;
+    nameEnd = i;
+    for (; i < end && d[i] != '='; ++i) {
+        if (!isBlank(d[i]))
+            nameEnd = i + 1;
+    }
+    if (i == end || nameEnd == nameBegin)
+        return LineKind::Other;
+    hash = foldedHash(d + nameBegin, nameEnd - nameBegin);
+    return LineKind::Value;
+}
+
 } // namespace
 
 // One section of the file as far as this session has indexed it: the value
@@ -605,26 +633,18 @@ qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
             ne = begin + plain;
             h = plainHash(d + begin, plain);
         } else {
-            qsizetype i = begin;
-            while (i < end && isBlank(d[i]))
-                ++i;
-            if (i == end)
+            switch (readLine(m_data, begin, end, nb, ne, h)) {
+            case LineKind::Blank:
                 return false;
-            if (d[i] == '[' && headerName(m_data, begin, end, nb, ne)) {
+            case LineKind::Header:
                 next = begin;
                 return true;
-            }
-            insertAt = next;
-            // The name runs to the first '='; a line without one holds no value.
-            nb = i;
-            ne = i;
-            for (; i < end && d[i] != '='; ++i) {
-                if (!isBlank(d[i]))
-                    ne = i + 1;
-            }
-            if (i == end || ne == nb)
+            case LineKind::Other:
+                insertAt = next;
                 return false;
-            h = foldedHash(d + nb, ne - nb);
+            case LineKind::Value:
+                break;
+            }
         }
         insertAt = next;
         if (count == capacity) {
