@@ -49,7 +49,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int le
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, TColorToQColor(color));
+    pal.setColor(QPalette::WindowText, FlatPaintColor(color));
     label->setPalette(pal);
     label->setText(text);
     label->move(left, top);
@@ -81,6 +81,8 @@ TfrmHuevaneAbout::TfrmHuevaneAbout(QWidget *parent)
     setModal(true);
     setFixedSize(350, 306);
     setFont(WindowFont());
+    // The window's look is fixed: its widgets never take the desktop's palette.
+    setPalette(FlatWindowPalette());
     setAutoFillBackground(true);
     CreateControls();
     FormCreate();
@@ -182,7 +184,7 @@ void TfrmHuevaneAbout::FormCreate()
     Label5->setCursor(*HandPointCursor());
     Panel2->setColor(FlatWindowColor);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, TColorToQColor(FlatWindowColor));
+    pal.setColor(QPalette::Window, FlatPaintColor(FlatWindowColor));
     setPalette(pal);
     ShowPhysicalMemory();
 }

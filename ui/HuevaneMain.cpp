@@ -189,8 +189,8 @@ QFont fontFor(FontStyle style)
 void setTextColor(QWidget *w, TColor color)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, TColorToQColor(color));
-    pal.setColor(QPalette::Text, TColorToQColor(color));
+    pal.setColor(QPalette::WindowText, FlatPaintColor(color));
+    pal.setColor(QPalette::Text, FlatPaintColor(color));
     w->setPalette(pal);
 }
 
@@ -313,6 +313,8 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     // keeps the window's own position (placement stored without a rectangle).
     move(188, 127);
     setFont(WindowFont());
+    // The window's look is fixed: its widgets never take the desktop's palette.
+    setPalette(FlatWindowPalette());
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Takes no Tab stop, but holds the focus while no field has it, so the
     // plain C and A keys reach keyPressEvent.
@@ -439,7 +441,7 @@ void TfrmHuevaneMain::paintEvent(QPaintEvent *)
 {
     {
         QPainter p(this);
-        p.fillRect(rect(), TColorToQColor(m_color));
+        p.fillRect(rect(), FlatPaintColor(m_color));
     }
     FormPaint();
 }

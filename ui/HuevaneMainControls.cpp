@@ -55,8 +55,8 @@ void TColorPanel::paintEvent(QPaintEvent *)
     p.fillRect(r, TColorToQColor(m_color));
     // The outer bevel is a one-pixel space; the inner one is lowered.
     const QRect inner = r.adjusted(1, 1, -1, -1);
-    const QColor shadow = TColorToQColor(static_cast<huevane::TColor>(0x80000010u));
-    const QColor light = TColorToQColor(static_cast<huevane::TColor>(0x80000014u));
+    const QColor shadow = FlatPaintColor(static_cast<huevane::TColor>(0x80000010u));
+    const QColor light = FlatPaintColor(static_cast<huevane::TColor>(0x80000014u));
     p.setPen(shadow);
     p.drawLine(inner.topLeft(), inner.topRight());
     p.drawLine(inner.topLeft(), inner.bottomLeft());

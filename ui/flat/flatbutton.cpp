@@ -239,25 +239,25 @@ void TFlatButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect r = rect();
     const Look now = look();
-    const QColor hi = TColorToQColor(m_colorHighLight);
-    const QColor sh = TColorToQColor(m_colorShadow);
+    const QColor hi = FlatPaintColor(m_colorHighLight);
+    const QColor sh = FlatPaintColor(m_colorShadow);
     switch (now) {
     case Look::Normal:
-        p.fillRect(r, TColorToQColor(m_color));
-        FillEdges(p, r, TColorToQColor(m_colorBorder), TColorToQColor(m_colorBorder));
+        p.fillRect(r, FlatPaintColor(m_color));
+        FillEdges(p, r, FlatPaintColor(m_colorBorder), FlatPaintColor(m_colorBorder));
         break;
     case Look::Hot:
-        p.fillRect(r, TColorToQColor(m_colorFocused));
+        p.fillRect(r, FlatPaintColor(m_colorFocused));
         FillEdges(p, r, hi, sh);
         break;
     case Look::Pressed:
-        p.fillRect(r, TColorToQColor(m_colorDown));
+        p.fillRect(r, FlatPaintColor(m_colorDown));
         FillEdges(p, r, sh, hi);
         break;
     }
 
     const QRect textRect = now == Look::Pressed ? r.translated(1, 1) : r;
-    const QColor fg = TColorToQColor(m_fontColor);
+    const QColor fg = FlatPaintColor(m_fontColor);
     if (font().family() == QLatin1String("Marlett") && !IsRealMarlett(font())
         && PaintGlyph(p, textRect, text(), fg))
         return;

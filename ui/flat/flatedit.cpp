@@ -107,6 +107,6 @@ void TFlatEdit::paintEvent(QPaintEvent *event)
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(1, 1, -2, -2));
     p.drawRect(r.adjusted(2, 2, -3, -3));
-    p.setPen(TColorToQColor(m_colorBorder));
+    p.setPen(FlatPaintColor(m_colorBorder));
     p.drawRect(r.adjusted(0, 0, -1, -1));
 }

@@ -245,9 +245,9 @@ HintLook CurrentLook()
             fallback = new TFlatHint(qApp);
         s = fallback;
     }
-    return {TColorToQColor(s->colorBackground()), TColorToQColor(s->colorBorder()),
-            TColorToQColor(s->colorArrowBackground()), TColorToQColor(s->colorArrow()),
-            TColorToQColor(s->colorText()), s->font(), s->maxHintWidth()};
+    return {FlatPaintColor(s->colorBackground()), FlatPaintColor(s->colorBorder()),
+            FlatPaintColor(s->colorArrowBackground()), FlatPaintColor(s->colorArrow()),
+            FlatPaintColor(s->colorText()), s->font(), s->maxHintWidth()};
 }
 
 } // namespace

@@ -104,9 +104,9 @@ void TFlatPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, TColorToQColor(color()));
-    const QColor hi = TColorToQColor(m_colorHighLight);
-    const QColor sh = TColorToQColor(m_colorShadow);
+    p.fillRect(r, FlatPaintColor(color()));
+    const QColor hi = FlatPaintColor(m_colorHighLight);
+    const QColor sh = FlatPaintColor(m_colorShadow);
     // Highlight first, so the shadow owns the top-right and bottom-left corners.
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), hi);
     p.fillRect(QRect(r.left(), r.top(), 1, r.height()), hi);
