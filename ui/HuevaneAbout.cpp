@@ -12,6 +12,7 @@
 
 #include <sys/sysinfo.h>
 
+#include "ui/accessibility.h"
 #include "ui/flat/flat.h"
 
 TfrmHuevaneAbout *frmHuevaneAbout = nullptr;
@@ -80,6 +81,7 @@ TfrmHuevaneAbout::TfrmHuevaneAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
     setFixedSize(350, 306);
+    InstallHuevaneAccessibility();
     setFont(WindowFont());
     // The window's look is fixed: its widgets never take the desktop's palette.
     setPalette(FlatWindowPalette());

@@ -842,7 +842,11 @@ private slots:
         QTest::newRow("Delphi field") << "edDelphi" << "Delphi";
         QTest::newRow("HTML field") << "edHtml" << "HTML";
         QTest::newRow("Decimal field") << "edDecimal" << "Decimal";
-        QTest::newRow("red swatch") << "edRed" << "Red swatch";
+        QTest::newRow("red swatch") << "edRed" << "Red swatch: #FF0000, red 255, green 0, blue 0";
+        QTest::newRow(">>>") << "btnConvert" << "Convert RGB to Delphi, HTML and Decimal";
+        QTest::newRow("<<< Delphi") << "btnConvertDelphi" << "Convert Delphi to RGB";
+        QTest::newRow("<<< HTML") << "btnConvertHtml" << "Convert HTML to RGB";
+        QTest::newRow("<<< Decimal") << "btnConvertDecimal" << "Convert Decimal to RGB";
         QTest::newRow("panel") << "pnlColor" << "Colour panel";
         QTest::newRow("label") << "lbDecimal" << "Decimal";
         QTest::newRow("channel text") << "lbBlue" << "250";
