@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick python3
   xclip libxcb1-dev
+  at-spi2-core dbus python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -92,6 +92,20 @@ public:
     }
 };
 
+// The title bar groups the window's glyph buttons under its caption.
+class TitlebarAccessible : public QAccessibleWidget {
+public:
+    explicit TitlebarAccessible(TFlatTitlebar *bar) : QAccessibleWidget(bar, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            return static_cast<TFlatTitlebar *>(widget())->caption();
+        return own;
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -104,7 +118,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (className == QLatin1String("TFlatPanel"))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (className == QLatin1String("TFlatTitlebar"))
-        return new QAccessibleWidget(widget, QAccessible::TitleBar);
+        return new TitlebarAccessible(static_cast<TFlatTitlebar *>(widget));
     if (className == QLatin1String("QLabel")) {
         // Asked for while the window is still being built: known by name.
         if (qobject_cast<TfrmHuevaneAbout *>(widget->window()) && widget->objectName() == QLatin1String("Label5")) {

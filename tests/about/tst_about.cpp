@@ -47,6 +47,7 @@ private slots:
     void framePanelAndPicturePixels();
     void labelsAndFocus();
     void darkDesktopTheme();
+    void mailLinkForScreenReaders();
 };
 
 void TestAbout::init()
@@ -374,6 +375,29 @@ void TestAbout::darkDesktopTheme()
             black += qGray(shown.pixel(x, y)) < 90;
     QVERIFY(black > 10);
     QCOMPARE(shown.pixelColor(200, 100), QColor(215, 215, 200));
+}
+
+// The mail label is a link whose press opens the mail address, no click.
+void TestAbout::mailLinkForScreenReaders()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    TfrmHuevaneAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(&about);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("About"));
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(about.Label5);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QVERIFY(link->state().linked);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.urls.size(), 1, 20000);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QCOMPARE(catcher.urls[0].scheme(), QStringLiteral("mailto"));
+    QVERIFY(catcher.urls[0].toString().contains(QStringLiteral("orvik@example.com")));
+    QCOMPARE(m_clicks, 0);
+    QVERIFY(about.isVisible());
 }
 
 QTEST_MAIN(TestAbout)

@@ -852,6 +852,37 @@ private slots:
         QTest::newRow("channel text") << "lbBlue" << "250";
     }
 
+    // The colour panel is a button whose press opens the colour dialog (once
+    // the request has returned) and whose description follows its colour;
+    // the window is a window, the swatches are named with their colour.
+    void colourPanelForScreenReaders()
+    {
+        auto &f = form();
+        QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(f.pnlColor);
+        QVERIFY(panel);
+        QCOMPARE(panel->role(), QAccessible::Button);
+        QVERIFY(panel->text(QAccessible::Description).startsWith("#FF00FA, red 255, green 0, blue 250"));
+        f.SetColor(static_cast<TColor>(0x8000000Fu)); // the desktop's button face
+        QVERIFY(panel->text(QAccessible::Description).startsWith("#E0D0C0, red 224, green 208, blue 192"));
+        f.SetBlueSwatch(0x00800000);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.edBlue)->text(QAccessible::Name),
+                 QStringLiteral("Blue swatch: #000080, red 0, green 0, blue 128"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f)->role(), QAccessible::Window);
+
+        QAccessibleActionInterface *actions = panel->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        bool opened = false;
+        whenShown<QColorDialog>([&](QColorDialog *d) {
+            opened = true;
+            d->reject();
+        });
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!opened);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_clicks.size(), 1, 20000);
+    }
+
     void accessibleNames()
     {
         QFETCH(QString, control);
