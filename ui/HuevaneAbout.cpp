@@ -117,7 +117,7 @@ void TfrmHuevaneAbout::CreateControls()
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(AboutPicture());
+    Image1->setPixmap(AboutPicture(devicePixelRatioF()));
     Image1->move(8, 32);
     Image1->adjustSize();
 

@@ -9,6 +9,7 @@
 
 #include "flatfonts.h"
 #include "flatpalette.h"
+#include "flatwindow.h"
 
 using huevane::TColor;
 
@@ -205,27 +206,26 @@ namespace {
 
 void FillEdges(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
 {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    DevicePixelFrame(p, r).ring(0, topLeft, bottomRight);
 }
 
 // Stand-ins for the Marlett minimise ("0") and close ("r") glyphs, drawn
 // pixel by pixel so they stay sharp at 17 x 17.
-bool PaintGlyph(QPainter &p, const QRect &r, const QString &glyph, const QColor &color)
+bool PaintGlyph(QPainter &painter, const QRect &r, const QString &glyph, const QColor &color)
 {
+    // Each glyph pixel snapped to whole device pixels: sharp at any scale.
+    DevicePixelFrame p(painter, r);
     const QPoint c = r.center();
     if (glyph == QLatin1String("0")) {
-        p.fillRect(QRect(c.x() - 3, c.y() + 2, 6, 2), color);
+        p.fill(QRect(c.x() - 3, c.y() + 2, 6, 2), color);
         return true;
     }
     if (glyph == QLatin1String("r")) {
         const int x0 = c.x() - 3;
         const int y0 = c.y() - 3;
         for (int i = 0; i < 7; ++i) {
-            p.fillRect(QRect(x0 + i, y0 + i, 2, 1), color);
-            p.fillRect(QRect(x0 + 6 - i, y0 + i, 2, 1), color);
+            p.fill(QRect(x0 + i, y0 + i, 2, 1), color);
+            p.fill(QRect(x0 + 6 - i, y0 + i, 2, 1), color);
         }
         return true;
     }
