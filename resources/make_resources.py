@@ -152,6 +152,89 @@ SMALL_ARROW = [
 ]
 
 
+# ---------------------------------------------------------------- desktop icons
+
+# The sizes of the desktop theme's icons beyond the three the program embeds.
+LARGE_ICON_SIZES = (64, 128, 256)
+
+
+def draw_large_icon(size):
+    """The window picture for the desktop theme's larger sizes: the same
+    design with its outer frame and the arrow's outline grown with the size
+    (a pixel per 48), so they keep their weight instead of thinning to a
+    hairline."""
+    c = draw_window_picture(Canvas(size, size), size)
+    u = size / 48.0
+    x0, x1, y0, y1 = (int(round(v * u)) for v in (2, 46, 5, 43))
+    w = max(1, int(round(u)))
+    c.rect(x0, y0, x1, y0 + w, BORDER)
+    c.rect(x0, y1 - w, x1, y1, BORDER)
+    c.rect(x0, y0, x0 + w, y1, BORDER)
+    c.rect(x1 - w, y0, x1, y1, BORDER)
+    # The arrow again, its straight edges moved onto whole pixels: the tail
+    # and the head's back, outline and all, end on pixel borders, so only the
+    # curve and the slanted sides are soft.
+    t = 2 * max(1, int(round(1.6 * u)))
+    left = int(round(31 * u - t / 2))
+    r = int(round(6 * u))
+    shape = dict(cx=left + t / 2 + r, cy=int(round(28 * u)), r=r, t=t, tail=int(round(9 * u)),
+                 head_len=int(round(6 * u)), head_half=int(round(4.5 * u)))
+    c.rect(int(28 * u), int(16 * u), int(45 * u), y1 - w, BODY)
+    c.shape(arrow_shape(grow=max(1, int(u)), **shape), BORDER)
+    c.shape(arrow_shape(**shape), (255, 255, 255))
+    return c
+
+
+def icon_svg():
+    """The scalable icon: the 48-pixel design written as shapes on a 48-unit
+    grid, every edge on a whole unit."""
+    def hexc(col):
+        return '#%02x%02x%02x' % col
+
+    def rect(x0, y0, x1, y1, col):
+        return '  <rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>\n' % (x0, y0, x1 - x0, y1 - y0, hexc(col))
+
+    x0, x1, y0, y1, bar = 2, 46, 5, 43, 9
+    out = rect(x0, y0, x1, y1, BORDER)
+    out += rect(x0 + 1, y0 + 1, x1 - 1, y0 + bar, TITLE)
+    out += rect(x0 + 1, y0 + bar, x1 - 1, y1 - 1, BODY)
+    for i, col in enumerate(RAINBOW):
+        out += rect(x0 + 3 + i * 3, y0 + 3, x0 + 3 + (i + 1) * 3, y0 + bar - 2, col)
+    cols, cell = 4, 4
+    gx, gy = x0 + 5, y0 + bar + 5
+    for k in range(12):
+        sx, sy = gx + (k % cols) * (cell + 1), gy + (k // cols) * (cell + 1)
+        out += rect(sx, sy, sx + cell, sy + cell, SWATCH_EDGE)
+        out += rect(sx + 1, sy + 1, sx + cell - 1, sy + cell - 1, PASTELS[k])
+    # The arrow of arrow_shape(): tail, quarter ring, head; the outline is the
+    # same arrow grown by one unit, drawn first in black.
+    cx, cy, r, t, tail, head_len, head_half = 37, 28, 6, 3.2, 9, 6, 4.5
+    for grow, col in ((1.0, BORDER), (0.0, (255, 255, 255))):
+        half = t / 2 + grow
+        base_x, tip_x = cx - grow, cx + head_len + grow * 1.6
+        reach = head_half + grow
+        out += ('  <g fill="{c}">\n'
+                '    <rect x="{tx:g}" y="{ty:g}" width="{tw:g}" height="{th:g}"/>\n'
+                '    <path d="M {ax:g} {ay:g} A {r:g} {r:g} 0 0 1 {bx:g} {by:g}" fill="none" stroke="{c}"'
+                ' stroke-width="{sw:g}"/>\n'
+                '    <path d="M {hx:g} {h0:g} L {px:g} {py:g} L {hx:g} {h1:g} Z"/>\n'
+                '  </g>\n').format(
+            c=hexc(col), tx=round(cx - r - half, 4), ty=cy, tw=round(2 * half, 4), th=tail + grow,
+            ax=cx - r, ay=cy, r=r, bx=cx, by=cy - r, sw=round(2 * half, 4),
+            hx=base_x, h0=round(cy - r - reach, 4), px=round(tip_x, 4), py=cy - r, h1=round(cy - r + reach, 4))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="48" height="48" viewBox="0 0 48 48">\n'
+            + out + '</svg>\n')
+
+
+def write_desktop_icons():
+    """The desktop theme's larger icons and the scalable one; the small
+    sizes are the embedded MAINICON images."""
+    for s in LARGE_ICON_SIZES:
+        write('MAINICON_%d.png' % s, png_bytes(s, s, canvas_rgba(draw_large_icon(s))))
+    write('MAINICON.svg', icon_svg().encode())
+
+
 # ---------------------------------------------------------------- files
 
 
@@ -402,6 +485,7 @@ def main(argv):
         icons.append(c)
         write('MAINICON_%d.png' % s, png_bytes(s, s, canvas_rgba(c)))
     write('MAINICON.ico', ico_bytes(icons))
+    write_desktop_icons()
 
     hand = hand_cursor()
     write('CURSOR_1.cur', cur_bytes(hand, HAND_HOT[0], HAND_HOT[1], [(0, 0, 0), (255, 255, 255)]))

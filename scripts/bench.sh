@@ -3,7 +3,7 @@
 # a baseline measured in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHUEVANE_BENCH=ON
 cmake --build build-bench -j2
 for b in build-bench/bin/bench_*; do

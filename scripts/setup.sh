@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
-# Installs everything the build, the application and the tests need on Debian 12.
-# Safe to run again: apt skips what is already there.
+# Installs what OrvHuevane needs on Debian 12, with apt (as root, or through
+# sudo). Safe to run again: only what is missing is installed.
+#
+#   setup.sh            building and running the program (the start command)
+#   setup.sh --package  that, and building its Debian package
+#   setup.sh --test     that, and the tests' and benchmarks' tools (the test command)
 set -euo pipefail
 
+# Building and running: compiler, Qt with its X11 and Wayland platforms, ALSA,
+# and the fonts the windows fall back to.
 PACKAGES=(
-  cmake make g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  cmake make g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev libxkbcommon-dev
   libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth xdotool x11-utils imagemagick python3
-  xclip libxcb1-dev
-  at-spi2-core dbus python3-gi gir1.2-atspi-2.0
 )
+# The Debian package: dependencies computed from the binary.
+PACKAGE_TOOLS=(dpkg-dev file)
+# Tests and benchmarks: clang with its sanitizers and libFuzzer, GoogleTest,
+# Google Benchmark, a private X server driven like a user, and the checkers
+# the package must pass.
+TEST_TOOLS=(
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
+  xvfb xauth xdotool x11-utils imagemagick python3 xclip
+  lintian desktop-file-utils appstream librsvg2-bin man-db
+  dbus-daemon weston
+  at-spi2-core python3-gi gir1.2-atspi-2.0
+)
+
+case "${1:-}" in
+  "") ;;
+  --package) PACKAGES+=("${PACKAGE_TOOLS[@]}") ;;
+  --test) PACKAGES+=("${PACKAGE_TOOLS[@]}" "${TEST_TOOLS[@]}") ;;
+  *) echo "usage: $0 [--package | --test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,7 +3,7 @@
 # (clang, so the fuzz target builds too) and runs every test with ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       -DHUEVANE_SANITIZE=ON -DBUILD_TESTING=ON -DHUEVANE_BENCH=ON
 cmake --build build-test -j2

@@ -216,7 +216,9 @@ QString TfrmHuevaneAbout::CopyrightText()
 
 QString TfrmHuevaneAbout::MailLink()
 {
-    return QStringLiteral("mailto: ") + ContactAddress + QStringLiteral("?subject=OrvikHuevane");
+    // No blank after the scheme: it would reach the mail program as a
+    // leading "%20" of the address, a recipient that does not exist.
+    return QStringLiteral("mailto:") + ContactAddress + QStringLiteral("?subject=OrvikHuevane");
 }
 
 void TfrmHuevaneAbout::ShowPhysicalMemory()
@@ -248,10 +250,8 @@ void TfrmHuevaneAbout::BtnCloseClick()
 
 void TfrmHuevaneAbout::Label5Click()
 {
-    // Tolerant parsing keeps the blank after the scheme as it stands; the
-    // opener gets it percent-encoded. Whether any program takes the link is
-    // the desktop's business.
-    QDesktopServices::openUrl(QUrl(MailLink(), QUrl::TolerantMode));
+    // Whether any program takes the link is the desktop's business.
+    QDesktopServices::openUrl(QUrl(MailLink(), QUrl::StrictMode));
 }
 
 bool TfrmHuevaneAbout::FormKeyDown(int key, Qt::KeyboardModifiers)

@@ -5,16 +5,22 @@
 #include "ui/flat/systemcolors.h"
 #include "ui/flat/flatresources.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <xcb/xproto.h>
 
 #ifndef HUEVANE_VERSION
 #define HUEVANE_VERSION "0.0.0.0"
@@ -64,16 +70,37 @@ void onTerminationSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
 }
 
+// Notices X11 windows of ours that the server destroyed. Qt keeps such a
+// window's widget as it was, so a main window destroyed by another client
+// would leave the process running without any window.
+class WindowDestroyWatcher : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        auto *app = qobject_cast<THuevaneApplication *>(QCoreApplication::instance());
+        if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY || !app)
+            return false;
+        const quintptr id = static_cast<const xcb_destroy_notify_event_t *>(message)->window;
+        // Acted on from the loop, not from inside Qt's own event reading.
+        QTimer::singleShot(0, app, [app, id] { app->NativeWindowDestroyed(id); });
+        return false;
+    }
+};
+
 } // namespace
 
 THuevaneApplication::THuevaneApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Also the display name. Set on its own, Qt would append it to every
+    // window title the window system sees.
     setApplicationName(QStringLiteral("OrvHuevane"));
-    setApplicationDisplayName(QString::fromLatin1(HuevaneTitle));
     setOrganizationName(QStringLiteral("Orvik"));
     setApplicationVersion(QStringLiteral(HUEVANE_VERSION));
     // Ties the windows to the menu entry, so desktops show its icon and name.
-    setDesktopFileName(QStringLiteral("orvhuevane"));
+    setDesktopFileName(QStringLiteral("org.orvik.OrvHuevane"));
     InstallDesktopSystemColors();
 }
 
@@ -81,10 +108,21 @@ THuevaneApplication::~THuevaneApplication() = default;
 
 int THuevaneApplication::Run(QWidget *mainWindow)
 {
+    m_mainWindow = mainWindow;
     setWindowIcon(MainIcon());
     CloseOnTerminationSignals();
+    static WindowDestroyWatcher watcher;
+    installNativeEventFilter(&watcher);
+    // The start-up restore runs inside show() and may hold a box open there.
     mainWindow->show();
-    return exec();
+    if (m_terminating) {
+        mainWindow->close();
+        return 0;
+    }
+    m_inLoop = true;
+    const int code = exec();
+    m_inLoop = false;
+    return code;
 }
 
 void THuevaneApplication::CloseOnTerminationSignals()
@@ -93,13 +131,11 @@ void THuevaneApplication::CloseOnTerminationSignals()
         || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, terminationPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [] {
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
         char drained[16];
         while (::read(terminationPipe[1], drained, sizeof drained) > 0) {
         }
-        // As a close request from the window system: open dialogs go, then
-        // the main window closes, its settings are saved and the loop ends.
-        closeAllWindows();
+        Terminate();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -107,6 +143,43 @@ void THuevaneApplication::CloseOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void THuevaneApplication::Terminate()
+{
+    m_terminating = true;
+    if (!m_inLoop) {
+        // Closing the main window now, inside its show() or after the loop,
+        // would let show() map it again with Qt taking it for hidden; Run()
+        // closes it once shown. The boxes go, so their loops return.
+        QWidgetList closed;
+        while (QWidget *modal = activeModalWidget()) {
+            if (closed.contains(modal))
+                break;
+            closed.append(modal);
+            modal->close();
+        }
+        return;
+    }
+    // As a close request from the window system: open dialogs go, then the
+    // main window closes, its settings are saved and the loop ends.
+    closeAllWindows();
+    // Also when the main window was hidden already, or closed by a nested
+    // loop that is still running: every loop ends.
+    exit(0);
+}
+
+void THuevaneApplication::NativeWindowDestroyed(quintptr id)
+{
+    for (QWidget *w : topLevelWidgets()) {
+        if (quintptr(w->internalWinId()) != id)
+            continue;
+        if (w == m_mainWindow)
+            Terminate();
+        else
+            w->close();
+        return;
+    }
 }
 
 bool THuevaneApplication::notify(QObject *receiver, QEvent *event)
@@ -224,4 +297,48 @@ QString ErrorBoxDisplayText(const QString &text)
         ++run;
     }
     return out;
+}
+
+CommandLineRequest ParseCommandLine(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help")
+            return CommandLineRequest::Help;
+        if (arg == "--version")
+            return CommandLineRequest::Version;
+    }
+    return CommandLineRequest::Run;
+}
+
+std::string VersionText()
+{
+    // The product name of the version data.
+    return std::string("OrvHuevane ") + HUEVANE_VERSION + "\n";
+}
+
+std::string UsageText()
+{
+    return "Usage: orvhuevane [--help | --version]\n"
+           "\n"
+           "Writes a colour in Delphi, HTML and decimal notation and reads it back.\n"
+           "Without options it opens its window; other arguments are ignored.\n"
+           "\n"
+           "  --help     print this text and exit\n"
+           "  --version  print the version and exit\n";
+}
+
+int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err)
+{
+    const std::string text = request == CommandLineRequest::Version ? VersionText() : UsageText();
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0 && !std::ferror(out);
+    if (written)
+        return 0;
+    const int cause = errno;
+    std::fprintf(err, "orvhuevane: cannot write to standard output%s%s\n", cause ? ": " : "",
+                 cause ? std::strerror(cause) : "");
+    return 1;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <string>
@@ -18,13 +20,27 @@ public:
     THuevaneApplication(int &argc, char **argv);
     ~THuevaneApplication() override;
 
-    // Shows window, runs the message loop and returns its exit code.
+    // Shows window, runs the message loop and returns its exit code. Ended
+    // by Terminate() while window was being shown, it closes window and
+    // returns 0 without running the loop.
     int Run(QWidget *mainWindow);
 
     // SIGTERM and SIGHUP (the session ending, a service manager stopping us)
     // close the windows as the window system's close request does, so the
     // state is saved and the run ends normally. Run() installs it.
     void CloseOnTerminationSignals();
+
+    // Ends the run as a close request from the window system does: open
+    // dialogs and boxes go, the main window closes (its settings are saved)
+    // and the loop ends, whatever nested loop is running. Asked for before
+    // the loop runs (a box of the start-up restore is up), the boxes go at
+    // once and Run() closes the main window and returns without the loop.
+    void Terminate();
+
+    // Called when the window system has destroyed the native window id
+    // (another client did, as `xdotool windowclose` does): the main window
+    // gone ends the run as Terminate() does; another window of ours is closed.
+    void NativeWindowDestroyed(quintptr id);
 
     // The one place errors are caught: an exception escaping an event handler
     // is shown in the error box and the loop carries on.
@@ -51,10 +67,29 @@ private:
 
     int m_notifyDepth = 0;
     std::exception_ptr m_pending;
+    QPointer<QWidget> m_mainWindow;
+    bool m_inLoop = false;
+    bool m_terminating = false;
 };
 
 // The application title: taskbar text and caption of every error box.
 inline constexpr const char *HuevaneTitle = "OrvHuevane";
+
+// What the command line asks for. It is read before the application object
+// exists; Qt itself never sees it.
+enum class CommandLineRequest { Run, Help, Version };
+
+// --help or --version, whichever comes first (arguments after "--" are not
+// options); any other argument is ignored and the window runs.
+CommandLineRequest ParseCommandLine(int argc, const char *const *argv);
+
+// "OrvHuevane <version>" and the usage text, each ending in a newline.
+std::string VersionText();
+std::string UsageText();
+
+// Prints what a Help or Version request asks for to out. The exit code:
+// 0, or 1 with a message on err when the text could not be written.
+int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err);
 
 // The error text with a full stop appended when it is not empty and its last
 // byte comes after '.' (46) in unsigned order.

@@ -317,9 +317,11 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     // The window's look is fixed: its widgets never take the desktop's palette.
     setPalette(FlatWindowPalette());
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Takes no Tab stop, but holds the focus while no field has it, so the
-    // plain C and A keys reach keyPressEvent.
-    setFocusPolicy(Qt::ClickFocus);
+    // Takes no focus of its own: a click on the window, a label or a panel
+    // leaves it where it is, so keys typed into a field stay with the field.
+    // While no control has the focus, keys come to the window all the same,
+    // so the plain C and A reach keyPressEvent.
+    setFocusPolicy(Qt::NoFocus);
     InstallHuevaneAccessibility();
     loadForm();
     // The store hooks the window once its controls exist, before FormCreate.

@@ -4,6 +4,7 @@
 #include "ui/flat/flatfonts.h"
 #include "ui/flat/flatpalette.h"
 #include "ui/flat/flatwindow.h"
+#include "ui/portalcolorpicker.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>
@@ -95,6 +96,7 @@ bool TColorDialogComponent::Execute(QWidget *owner)
     dialog.setOption(QColorDialog::ShowAlphaChannel, false);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setCurrentColor(TColorToQColor(huevane::ResolveColor(m_color)));
+    TPortalColorPicker::attach(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
 

@@ -231,8 +231,8 @@ void TestAbout::mailLink()
 
     QCOMPARE(catcher.urls.size(), 1);
     const QUrl url = catcher.urls.at(0);
-    QCOMPARE(url.toString(), QStringLiteral("mailto: orvik@example.com?subject=OrvikHuevane"));
-    QCOMPARE(url.toEncoded(), QByteArray("mailto:%20orvik@example.com?subject=OrvikHuevane"));
+    QVERIFY(url.isValid());
+    QCOMPARE(url.toEncoded(), QByteArray("mailto:orvik@example.com?subject=OrvikHuevane"));
     QCOMPARE(m_clicks, 0);
     QVERIFY(about.isVisible());
 
@@ -240,7 +240,7 @@ void TestAbout::mailLink()
     const auto address = QRegularExpression(QStringLiteral("^Orvik \\((\\S+@example\\.com)\\)$"))
                              .match(about.Label5->text());
     QVERIFY2(address.hasMatch(), qPrintable(about.Label5->text()));
-    QCOMPARE(url.path(), QStringLiteral(" ") + address.captured(1));
+    QCOMPARE(url.path(), address.captured(1));
     QCOMPARE(TFlatHint::hint(about.Label5), QStringLiteral("MailTo:\n") + about.Label5->text());
 }
 

@@ -150,6 +150,84 @@ private slots:
         QTRY_COMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("About"));
         QTRY_VERIFY(visible());
     }
+
+    // The hint's times are kept by precise timers (Qt's default kind may fire
+    // 5% off: a 5 s hint gone after 4.75 s); measured, a hint never comes
+    // before its 500 ms nor goes before its 5000 ms. The quick 25 ms follow-on
+    // is chosen for a control entered straight from a showing hint, not after
+    // a rest on bare window area. (Here the hint window's hiding re-enters the
+    // window, which ends the follow-on by itself; on X11 nothing does, which
+    // hints_e2e covers.)
+    void timesAndFollowOn()
+    {
+        TFlatHint style;
+        QWidget w;
+        w.resize(300, 100);
+        auto *a = new QWidget(&w);
+        a->setGeometry(10, 10, 50, 30);
+        auto *b = new QWidget(&w);
+        b->setGeometry(60, 10, 50, 30);
+        TFlatHint::setHint(a, QStringLiteral("Close"));
+        TFlatHint::setHint(b, QStringLiteral("About"));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto visible = [] { return TFlatHint::hintWindow() && TFlatHint::hintWindow()->isVisible(); };
+
+        struct Clock : QObject {
+            QElapsedTimer clock;
+            qint64 shown = -1, hidden = -1;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (qobject_cast<TFlatHintWindow *>(o) && e->type() == QEvent::Show)
+                    shown = clock.elapsed();
+                if (qobject_cast<TFlatHintWindow *>(o) && e->type() == QEvent::Hide)
+                    hidden = clock.elapsed();
+                return false;
+            }
+        } clock;
+        qApp->installEventFilter(&clock);
+        clock.clock.start();
+        QTest::mouseMove(a, QPoint(20, 15));
+        QTRY_VERIFY(clock.shown >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(clock.hidden >= 0, TFlatHint::HideDelayMs + 5000);
+        qApp->removeEventFilter(&clock);
+        QVERIFY2(clock.shown >= TFlatHint::ShowDelayMs, qPrintable(QString::number(clock.shown)));
+        QVERIFY2(clock.hidden - clock.shown >= TFlatHint::HideDelayMs,
+                 qPrintable(QString::number(clock.hidden - clock.shown)));
+
+        QList<QTimer *> timers;
+        for (QTimer *t : qApp->findChildren<QTimer *>())
+            if (t->interval() == TFlatHint::ShowDelayMs || t->interval() == TFlatHint::HideDelayMs)
+                timers.append(t);
+        QCOMPARE(timers.size(), 2);
+        for (QTimer *t : timers)
+            QCOMPARE(t->timerType(), Qt::PreciseTimer);
+        auto pending = [] {
+            for (QTimer *t : qApp->findChildren<QTimer *>())
+                if (t->isActive() && t->isSingleShot() && t->interval() != TFlatHint::HideDelayMs)
+                    return t->interval();
+            return -1;
+        };
+
+        // Straight from a showing hint onto the neighbour: the quick show.
+        QTest::mouseMove(b, QPoint(20, 15));
+        QTRY_VERIFY(visible());
+        QTest::mouseMove(a, QPoint(20, 15));
+        QCOMPARE(pending(), TFlatHint::ReshowDelayMs);
+        QTRY_VERIFY(visible());
+
+        // Onto bare window area, a rest, then the neighbour: the full wait.
+        QTest::mouseMove(&w, QPoint(200, 70));
+        QVERIFY(!visible());
+        QTest::qWait(100);
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseMove(b, QPoint(20, 15));
+        QCOMPARE(pending(), TFlatHint::ShowDelayMs);
+        QTRY_VERIFY(visible());
+        QVERIFY(waited.elapsed() >= TFlatHint::ShowDelayMs);
+    }
 };
 
 QTEST_MAIN(FlatHintTest)

@@ -448,6 +448,44 @@ private slots:
         QVERIFY(QApplication::focusWidget() == f.edDelphi || QApplication::focusWidget() == f.edHtml);
     }
 
+    // Only a notation field or a flat button takes the focus on a click:
+    // clicks anywhere else leave it in the field, where C and A are typed.
+    void clicksLeaveTheFocusInTheField_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("title bar") << "FlatTitlebar1" << QPoint(100, 8);
+        QTest::newRow("label") << "lbConvert" << QPoint(5, 5);
+        QTest::newRow("channel text") << "lbRed" << QPoint(3, 5);
+        QTest::newRow("flat panel") << "FlatPanel2" << QPoint(170, 20);
+        QTest::newRow("swatch") << "edRed" << QPoint(5, 5);
+        QTest::newRow("window") << "frmHuevaneMain" << QPoint(300, 150);
+        QTest::newRow("colour panel, dialog cancelled") << "pnlColor" << QPoint(40, 30);
+    }
+
+    void clicksLeaveTheFocusInTheField()
+    {
+        QFETCH(QString, target);
+        QFETCH(QPoint, at);
+        auto &f = form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::mouseClick(f.edHtml, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.edHtml);
+        whenShown<QDialog>([](QDialog *d) { d->reject(); });
+        QWidget *w = target == f.objectName() ? &f : f.findChild<QWidget *>(target);
+        QVERIFY(w);
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(2, 1));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(2, 1));
+        QTRY_VERIFY(f.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), f.edHtml);
+        const QString before = f.edHtml->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+        QCOMPARE(f.edHtml->text(), before + QLatin1Char('c'));
+    }
+
     void cancelModeOnError()
     {
         form().edHtml->grabMouse();

@@ -41,8 +41,9 @@ public:
     }
 
 private:
-    explicit TFlatButtonHotTracker(QObject *parent) : QObject(parent)
+    explicit TFlatButtonHotTracker(QObject *parent) : QObject(parent), m_timer(this)
     {
+        m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(TFlatButton::HotCheckIntervalMs);
         connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
     }

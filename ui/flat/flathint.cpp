@@ -96,6 +96,12 @@ protected:
                 if (m_window)
                     m_window->hide();
                 m_control = nullptr;
+                // A control entered by the same pointer move gets the quick
+                // show (Qt sends its Enter right after this Leave). Bare
+                // window area under the pointer sends no Enter: the hint is
+                // gone, so the follow-on ends once this move is handled.
+                if (m_wasShowing)
+                    QMetaObject::invokeMethod(this, [this] { m_wasShowing = false; }, Qt::QueuedConnection);
             }
             break;
         case QEvent::MouseButtonPress:
@@ -114,8 +120,13 @@ protected:
     }
 
 private:
-    explicit HintController(QObject *parent) : QObject(parent)
+    // The timers are children, so they can be found like any other object.
+    explicit HintController(QObject *parent) : QObject(parent), m_showTimer(this), m_hideTimer(this)
     {
+        // Precise: Qt's default may fire up to 5% early or late, a hint then
+        // hiding at 4.75 s instead of 5 s.
+        m_showTimer.setTimerType(Qt::PreciseTimer);
+        m_hideTimer.setTimerType(Qt::PreciseTimer);
         m_showTimer.setSingleShot(true);
         m_hideTimer.setSingleShot(true);
         m_hideTimer.setInterval(TFlatHint::HideDelayMs);

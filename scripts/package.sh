@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the Debian package: an optimised tree with Debian's hardening flags
+# in build-package/ (or the folder given), then `cpack -G DEB` there. Prints
+# the package's path last. HUEVANE_SKIP_SETUP=1 skips the apt step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+build=${1:-$src/build-package}
+[[ -n ${HUEVANE_SKIP_SETUP:-} ]] || scripts/setup.sh --package
+
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHUEVANE_SANITIZE=OFF \
+      -DHUEVANE_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cmake --build "$build" -j2
+cd "$build"
+rm -f ./*.deb
+cpack -G DEB >&2
+ls "$PWD"/*.deb

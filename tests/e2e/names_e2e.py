@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""What the real program hands to the desktop, under its own Xvfb without a
+desktop session: the window system's names of both windows are exactly their
+captions, and the About window's mail link reaches the desktop's opener
+(a stub xdg-open first on PATH that records its argument) as a valid address."""
+import os
+import stat
+import sys
+
+from e2elib import Session, report, run, wait_for
+
+ABOUT_BUTTON = (416 + 37, 144 + 12)
+ABOUT_W, ABOUT_H = 350, 306
+MAIL_LABEL = (64 + 20, 128 + 6)
+MAIL_LINK = "mailto:orvik@example.com?subject=OrvikHuevane"
+
+
+def names(s, wid):
+    """{property: value} of the window's WM_NAME and _NET_WM_NAME, as xprop prints them."""
+    out = run(["xprop", "-id", wid, "WM_NAME", "_NET_WM_NAME"], s.env).stdout
+    found = {}
+    for line in out.splitlines():
+        prop, _, value = line.partition(" = ")
+        found[prop.split("(")[0]] = value
+    return found
+
+
+def main():
+    app = sys.argv[1]
+    s = Session()
+    failures = []
+    record = os.path.join(s.tmp, "opened.txt")
+    stub_dir = os.path.join(s.tmp, "bin")
+    os.mkdir(stub_dir)
+    stub = os.path.join(stub_dir, "xdg-open")
+    with open(stub, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
+    os.chmod(stub, stat.S_IRWXU)
+    s.env["PATH"] = stub_dir + os.pathsep + s.env.get("PATH", "/usr/bin:/bin")
+    # No desktop session: the opener is found on PATH, not through a portal.
+    for var in ("DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
+        s.env.pop(var, None)
+    try:
+        proc = s.start(app)
+        wid, left, top = s.wait_main_window(proc)
+        want = {"WM_NAME": '"OrvikHuevane"', "_NET_WM_NAME": '"OrvikHuevane"'}
+        if names(s, wid) != want:
+            failures.append("main window names %r" % names(s, wid))
+
+        s.click(left + ABOUT_BUTTON[0], top + ABOUT_BUTTON[1])
+        about, x, y = wait_for("the About window", lambda: s.find_window("About", ABOUT_W, ABOUT_H), timeout=30)
+        want = {"WM_NAME": '"About"', "_NET_WM_NAME": '"About"'}
+        if names(s, about) != want:
+            failures.append("About window names %r" % names(s, about))
+
+        s.click(x + MAIL_LABEL[0], y + MAIL_LABEL[1])
+        def recorded():
+            if not os.path.exists(record):
+                return None
+            with open(record) as f:
+                text = f.read()
+            return text.endswith("\n") and text.splitlines()
+        try:
+            got = wait_for("the opener to run", recorded, timeout=30)
+            if got != [MAIL_LINK]:
+                failures.append("the opener got %r, expected %r" % (got, [MAIL_LINK]))
+        except AssertionError as e:
+            failures.append(str(e))
+        if not s.find_window("About", ABOUT_W, ABOUT_H):
+            failures.append("the About window closed at the mail link")
+    finally:
+        s.close()
+
+    return report("names_e2e", failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
