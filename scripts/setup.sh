@@ -26,6 +26,7 @@ TEST_TOOLS=(
   xvfb xauth xdotool x11-utils imagemagick python3 xclip
   lintian desktop-file-utils appstream librsvg2-bin man-db
   dbus-daemon weston
+  at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
 )
 
 case "${1:-}" in

@@ -35,8 +35,9 @@ def report(name, failures):
 class Session:
     """One Xvfb and a temporary home; programs started in it share both."""
 
-    def __init__(self):
+    def __init__(self, xvfb_args=()):
         self.tmp = tempfile.mkdtemp(prefix="huevane-e2e-")
+        self.xvfb_args = list(xvfb_args)
         self.procs = []
         display = None
         for _ in range(5):
@@ -61,7 +62,7 @@ class Session:
         the server is really ours and answering, else None."""
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp"],
+                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp"] + self.xvfb_args,
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:

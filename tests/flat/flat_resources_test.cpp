@@ -114,6 +114,26 @@ private slots:
         QCOMPARE(qAlpha(keyed.pixel(0, 47)), 0);
         QCOMPARE(qAlpha(keyed.pixel(24, 24)), 255);
     }
+
+    // Above ratio 1 the picture is the one drawn at 96 pixels, shown at 48
+    // logical pixels: the same design, transparent where the small one is keyed.
+    void aboutPictureAtTwiceTheDensity()
+    {
+        const QPixmap big = AboutPicture(2.0);
+        QCOMPARE(big.size(), QSize(96, 96));
+        QCOMPARE(big.deviceIndependentSize(), QSizeF(48, 48));
+        QCOMPARE(AboutPicture(1.5).size(), QSize(96, 96));
+        const QImage small = AboutPicture().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = big.toImage().convertToFormat(QImage::Format_ARGB32);
+        int same = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const QRgb a = small.pixel(x, y), b = image.pixel(2 * x, 2 * y);
+                same += qAlpha(a) == qAlpha(b) && (qAlpha(a) == 0 || (qAbs(qRed(a) - qRed(b)) < 40
+                                                                     && qAbs(qBlue(a) - qBlue(b)) < 40));
+            }
+        QVERIFY2(same > 48 * 48 * 3 / 4, qPrintable(QString::number(same)));
+    }
 };
 
 QTEST_MAIN(FlatResourcesTest)

@@ -41,9 +41,14 @@ const QByteArray &ClickSoundWave()
     return wave;
 }
 
-QPixmap AboutPicture()
+QPixmap AboutPicture(qreal devicePixelRatio)
 {
     InitFlatResources();
+    if (devicePixelRatio > 1.0) {
+        QPixmap picture(QString::fromLatin1(AboutPicture2xPath));
+        picture.setDevicePixelRatio(2.0);
+        return picture;
+    }
     QPixmap picture(QString::fromLatin1(AboutPicturePath));
     if (!picture.isNull())
         picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
