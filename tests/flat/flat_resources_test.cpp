@@ -25,7 +25,7 @@ quint32 U32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.c
 class FlatResourcesTest : public QObject {
     Q_OBJECT
 private slots:
-    void iconHasThree24BitImages()
+    void iconHasThree24BitImagesAndTheWindowIconEverySize()
     {
         const QByteArray ico = Read(MainIconPath);
         QVERIFY(ico.size() > 6 + 3 * 16);
@@ -43,8 +43,10 @@ private slots:
             QCOMPARE(int(U32(ico, int(offset) + 8)), 2 * sizes[i]); // colour + mask rows
         }
         const QIcon icon = MainIcon();
-        for (int s : sizes)
-            QCOMPARE(icon.pixmap(s, s).size(), QSize(s, s));
+        const QList<QSize> drawn = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        QCOMPARE(icon.availableSizes(), drawn);
+        for (const QSize &s : drawn)
+            QCOMPARE(icon.pixmap(s).size(), s);
     }
 
     void cursorIs8BitWithFingerTipHotSpot()

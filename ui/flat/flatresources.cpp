@@ -20,7 +20,9 @@ QIcon MainIcon()
 {
     InitFlatResources();
     QIcon icon;
-    for (int size : {16, 32, 48})
+    // The window system picks the size it shows: small ones pixel-placed,
+    // large ones for high-density screens and task switchers.
+    for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/MAINICON_%1.png").arg(size), QSize(size, size));
     return icon;
 }
