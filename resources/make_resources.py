@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws and synthesises the application's resources: the icon, the hand
 cursor, the click sound and the About picture. Standard library only; the
 output is committed beside this script.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what OrvHuevane needs on Debian 12, with apt (as root, or through
 # sudo). Safe to run again: only what is missing is installed.
 #

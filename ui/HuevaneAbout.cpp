@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/HuevaneAbout.h"
 
 #include <QApplication>

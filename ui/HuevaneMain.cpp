@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: built from its form description, bound to the converter.
 #include "ui/HuevaneMain.h"
 

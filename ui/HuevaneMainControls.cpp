@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Caption label, colour panel and colour dialog component.
 #include "ui/HuevaneMainControls.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accessible interfaces for the controls Qt cannot describe by itself: the
 // frameless main window, the colour panel, the flat panels and title bars,
 // and the About window's mail link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader sees of the two windows: roles, press actions and the
 // colour texts of the custom-painted controls. Nothing here changes how a
 // control looks or behaves under the mouse and keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window: opening, closing paths and their click, the memory
 // figure, the mail link, the hand cursor and the drawn frame.
 #include <QAccessible>

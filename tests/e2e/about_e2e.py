@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives the real program under its own Xvfb: opens the About window from the
 main window, checks where it opens, its size and its look on a screenshot,
 closes it with Esc and checks it is gone while the main window stays."""

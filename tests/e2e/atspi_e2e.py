@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads the real program the way a screen reader does: a private session bus
 with its own accessibility bus, the program under its own Xvfb, and the
 AT-SPI tree read and pressed from this process. Prints the tree it found."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared pieces of the end-to-end tests: a private Xvfb, the real program
 started in a clean home, and looking at and clicking its windows."""
 import os

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Keyboard focus in the real program under its own Xvfb (no window manager):
 text typed into a notation field keeps going there after a drag of the title
 bar and after clicks on a label, a flat panel, a swatch and the window, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Hint timing in the real program under its own Xvfb: after a hint has shown
 and the pointer has rested on bare window area, the next control's hint waits
 its full 500 ms again (the quick 25 ms follow-on holds only while a hint is

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The real program ends whenever its main window goes, under its own Xvfb:
 another client destroying the main window (xdotool windowclose) ends it as a
 close request does, saving the typed text; destroying the About window only

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What the real program hands to the desktop, under its own Xvfb without a
 desktop session: the window system's names of both windows are exactly their
 captions, and the About window's mail link reaches the desktop's opener

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives the real program on Wayland: a weston shown in its own Xvfb (so
 xdotool's pointer and keys reach it) runs the program on Qt's Wayland
 platform, with the fake portal on a private session bus. Opens the colour

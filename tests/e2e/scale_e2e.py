@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the real program scaled, as on a high-density screen: with
 QT_SCALE_FACTOR at 1.25, 1.5, 1.75 and 2, and on a 192-dpi X screen. On
 screenshots of both windows it checks that every frame, border and bevel

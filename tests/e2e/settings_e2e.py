@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The settings survive a restart of the real program: the first start is
 centred and creates an empty settings file; a conversion, a drag of the title
 bar, an unconverted edit and the Close button leave the twenty values; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A notation text too large for the settings file: pasting more than 4 MiB
 into the Delphi field and closing shows the save's error naming that value and
 leaves the file of the previous run as it was; the next start shows no error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window frame helper, the desktop system colours and the font choices.
 #include <QFontDatabase>
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed resource files: sizes, bit depths, hot spot, sound format,
 // and the loaders built on them.
 #include <QBitmap>

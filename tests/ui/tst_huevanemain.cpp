@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the application shell driven through real clicks and
 // keys, with a recording click sound and a capturing error box.
 #include "ui/HuevaneAbout.h"

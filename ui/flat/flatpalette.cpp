@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flatpalette.h"
 
 QColor TColorToQColor(huevane::TColor color)

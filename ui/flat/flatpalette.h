@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The soft grey-beige palette shared by both windows, and the one place a
 // TColor becomes a QColor for painting.
 #pragma once

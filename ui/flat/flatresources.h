@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's own resources: icon, hand cursor, click sound and the
 // About picture, embedded with the Qt resource system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flattitlebar.h"
 
 #include <QEvent>

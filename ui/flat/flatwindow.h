@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the frameless windows: the black one-pixel frame, the
 // repaint that follows an activation change, and centring on a screen.
 #pragma once
