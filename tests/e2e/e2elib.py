@@ -9,6 +9,17 @@ import time
 
 SCREEN_W, SCREEN_H = 1024, 768
 MAIN_W, MAIN_H = 507, 175
+ABOUT_W, ABOUT_H = 350, 306
+
+# Controls of the main window, as offsets from its top-left corner.
+CLOSE_BUTTON = (416 + 37, 112 + 12)
+ABOUT_BUTTON = (416 + 37, 144 + 12)
+CONVERT = (232 + 37, 48 + 12)
+DELPHI_FIELD = (320 + 40 + 44, 24 + 8 + 9)
+HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
+DECIMAL_FIELD = (320 + 40 + 44, 24 + 56 + 9)
+DELPHI_CONVERT = (320 + 4 + 16, 24 + 8 + 9)
+HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
 
 
 def run(args, env, timeout=20):

@@ -10,14 +10,10 @@ import ctypes
 import os
 import sys
 
-from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, report, run, wait_for
+from e2elib import (CLOSE_BUTTON, DECIMAL_FIELD, DELPHI_FIELD, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, SCREEN_H,
+                    SCREEN_W, Session, report, run, wait_for)
 
 # Client positions of the controls the test uses.
-HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
-HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
-DELPHI_FIELD = (320 + 40 + 44, 24 + 8 + 9)
-DECIMAL_FIELD = (320 + 40 + 44, 24 + 56 + 9)
-CLOSE_BUTTON = (416 + 37, 112 + 12)
 PANEL = (8 + 120 + 10, 24 + 8 + 5)
 
 EXPECTED_NAMES = [

@@ -7,10 +7,8 @@ box and the previous values."""
 import os
 import sys
 
-from e2elib import Session, report, wait_for
+from e2elib import CLOSE_BUTTON, DELPHI_FIELD, Session, report, wait_for
 
-DELPHI_FIELD = (320 + 40 + 44, 24 + 8 + 9)
-CLOSE_BUTTON = (416 + 37, 112 + 12)
 ERROR_CAPTION = "OrvHuevane"
 LARGEST_FILE = 4 * 1024 * 1024
 
