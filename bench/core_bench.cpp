@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour core benchmarks. Each conversion runs beside the standard library's
 // <charconv> doing the same job on the same inputs; after the run a table
 // gives each one's time as a multiple of its baseline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings file benchmark: a restore and a save of a settings file of about
 // 4 MiB, each beside plain file I/O on the same bytes in the same run.
 //

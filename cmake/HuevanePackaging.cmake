@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a configured tree, or the `package`
 # target. Everything lands under /usr; the dependencies come from the binary.
 set(CPACK_GENERATOR "DEB")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers that add one test executable per file and register it with ctest.
 find_package(GTest REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour core's one public face: colour values, integer texts, the name
 // table and the converter. Standard library only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour value, the system colour lookup and the name table with its two
 // lookups. Both lookups use hash tables built at compile time, so neither
 // scans the names per call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour value, its channels, the system colour lookup and the table of
 // colour names.
 #pragma once

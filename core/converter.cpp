@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter procedures. Each reads what it needs before its first write,
 // so a refused text leaves the whole state as it was.
 #include "converter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter: the visible state it works on and the five procedures that
 // show a colour, write its three notations and read each notation back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Error classes of the whole system. Every error is an exception carrying its
 // message; only the application's event dispatch catches them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer texts: hand-written loops over ASCII, no locale, no streams, and no
 // exception unless the text is refused.
 #include "numbers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer texts: the only way the system writes or reads an integer as text.
 // ASCII digits only, locale-independent, signed 32-bit.
 #pragma once

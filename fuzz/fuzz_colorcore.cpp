@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the colour core's readers. Every input goes through
 // ParseInteger, TextToColor and the three backward conversions, and each
 // result is checked against a slow reference reading written here from the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws and synthesises the application's resources: the icon, the hand
 cursor, the click sound and the About picture. Standard library only; the
 output is committed beside this script.
@@ -435,6 +436,13 @@ def waveform_png(samples, w=1200, h=300):
     return png_bytes(w, h, rows)
 
 
+def about_picture_2x():
+    """The About picture drawn afresh at 96 pixels for screens at twice the
+    density; its background is transparent, where the 48-pixel picture keys
+    out magenta."""
+    return draw_window_picture(Canvas(96, 96), 96)
+
+
 # ---------------------------------------------------------------- main
 
 QRC = """<!DOCTYPE RCC>
@@ -444,10 +452,14 @@ QRC = """<!DOCTYPE RCC>
     <file>MAINICON_16.png</file>
     <file>MAINICON_32.png</file>
     <file>MAINICON_48.png</file>
+    <file>MAINICON_64.png</file>
+    <file>MAINICON_128.png</file>
+    <file>MAINICON_256.png</file>
     <file>CURSOR_1.cur</file>
     <file>CURSOR_1.png</file>
     <file>ENC_001.wav</file>
     <file>ABOUT_IMAGE.bmp</file>
+    <file>ABOUT_IMAGE@2x.png</file>
   </qresource>
 </RCC>
 """
@@ -494,6 +506,7 @@ def main(argv):
     about = Canvas(48, 48, fill=(255, 0, 255))
     draw_window_picture(about, 48)
     write('ABOUT_IMAGE.bmp', bmp_bytes(about))
+    write('ABOUT_IMAGE@2x.png', png_bytes(96, 96, canvas_rgba(about_picture_2x())))
 
     write('huevane.qrc', QRC.encode())
     if STALE:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds an optimised tree and runs every benchmark, each reporting its ratio to
 # a baseline measured in the same run.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package: an optimised tree with Debian's hardening flags
 # in build-package/ (or the folder given), then `cpack -G DEB` there. Prints
 # the package's path last. HUEVANE_SKIP_SETUP=1 skips the apt step.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Takes the README's picture of the main window: starts the real program
 under a private Xvfb in a clean home, converts one HTML colour as a user
 would, and saves the window alone as a PNG.

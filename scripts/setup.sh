@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what OrvHuevane needs on Debian 12, with apt (as root, or through
 # sudo). Safe to run again: only what is missing is installed.
 #
@@ -26,6 +27,7 @@ TEST_TOOLS=(
   xvfb xauth xdotool x11-utils imagemagick python3 xclip
   lintian desktop-file-utils appstream librsvg2-bin man-db
   dbus-daemon weston
+  at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
 )
 
 case "${1:-}" in

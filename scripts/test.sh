@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang, so the fuzz target builds too) and runs every test with ctest.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/formplacement.h"
 
 #include "core/numbers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TFormPlacement: restores a window's placement when it is first shown and
 // saves it when it is closed or destroyed, in a key-value medium.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/formstorage.h"
 
 #include "core/numbers.h"

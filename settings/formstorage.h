@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TFormStorage: TFormPlacement plus a list of control properties
 // ("component.Property") restored and saved after the placement.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/inifilemedium.h"
 
 #include "settings/registryexception.h"

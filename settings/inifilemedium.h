@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings medium on Linux: one text file per key path under the user's
 // config directory, "[Section]" headers and "Name=text" lines.
 #pragma once

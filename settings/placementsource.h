@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window placement as the settings store sees it: a placement record, the
 // screen, and the few window operations it needs, behind an interface so tests
 // can supply fixed numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings medium's one error class.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-value medium under the settings store: a key path holding sections
 // of named text values. On Linux a text file (TIniFileMedium); tests use an
 // in-memory one.

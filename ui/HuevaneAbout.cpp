@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/HuevaneAbout.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include <sys/sysinfo.h>
 
+#include "ui/accessibility.h"
 #include "ui/flat/flat.h"
 
 TfrmHuevaneAbout *frmHuevaneAbout = nullptr;
@@ -49,7 +51,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int le
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, TColorToQColor(color));
+    pal.setColor(QPalette::WindowText, FlatPaintColor(color));
     label->setPalette(pal);
     label->setText(text);
     label->move(left, top);
@@ -80,7 +82,10 @@ TfrmHuevaneAbout::TfrmHuevaneAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
     setFixedSize(350, 306);
+    InstallHuevaneAccessibility();
     setFont(WindowFont());
+    // The window's look is fixed: its widgets never take the desktop's palette.
+    setPalette(FlatWindowPalette());
     setAutoFillBackground(true);
     CreateControls();
     FormCreate();
@@ -113,7 +118,7 @@ void TfrmHuevaneAbout::CreateControls()
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(AboutPicture());
+    Image1->setPixmap(AboutPicture(devicePixelRatioF()));
     Image1->move(8, 32);
     Image1->adjustSize();
 
@@ -182,7 +187,7 @@ void TfrmHuevaneAbout::FormCreate()
     Label5->setCursor(*HandPointCursor());
     Panel2->setColor(FlatWindowColor);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, TColorToQColor(FlatWindowColor));
+    pal.setColor(QPalette::Window, FlatPaintColor(FlatWindowColor));
     setPalette(pal);
     ShowPhysicalMemory();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window: product, maker, version, memory figure and mail link.
 // It is created anew for every opening, shown modally and deleted by the caller.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: title, identity, and the default error handler that
 // reports every exception a handler lets escape.
 #pragma once

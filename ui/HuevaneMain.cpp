@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The main window: built from its form description, bound to the converter.
 #include "ui/HuevaneMain.h"
 
 #include "ui/HuevaneAbout.h"
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMainControls.h"
+#include "ui/accessibility.h"
 #include "settings/formstorage.h"
 #include "ui/flat/flat.h"
 
@@ -85,23 +87,23 @@ constexpr ControlDescription Controls[] = {
     {"lbConvert", Kind::Label, nullptr, 248, 32, 37, 13, "Convert", FontStyle::Regular, clWindowText, nullptr,
      HintShown::No, nullptr},
     {"btnConvert", Kind::Button, nullptr, 232, 48, 75, 25, ">>>", FontStyle::Bold, clWindowText,
-     "Convert RGB to Delphi, HTML and Decimal value.", HintShown::Yes, nullptr},
+     "Convert RGB to Delphi, HTML and Decimal value.", HintShown::Yes, "Convert RGB to Delphi, HTML and Decimal"},
     {"FlatPanel2", Kind::Panel, nullptr, 320, 24, 177, 81, "", FontStyle::Regular, clWindowText, nullptr,
      HintShown::No, "Notations"},
     {"btnConvertDelphi", Kind::Button, "FlatPanel2", 4, 8, 33, 19, "<<<", FontStyle::Bold, clWindowText,
-     "Convert selected Delphi Value to RGB", HintShown::Yes, nullptr},
+     "Convert selected Delphi Value to RGB", HintShown::Yes, "Convert Delphi to RGB"},
     {"edDelphi", Kind::Edit, "FlatPanel2", 40, 8, 89, 19, "$00FA00FF", FontStyle::Regular, clWindowText,
      nullptr, HintShown::No, "Delphi"},
     {"lbDelphi", Kind::Label, "FlatPanel2", 132, 11, 30, 13, "Delphi", FontStyle::Regular, clWindowText,
      nullptr, HintShown::No, nullptr},
     {"btnConvertHtml", Kind::Button, "FlatPanel2", 4, 32, 33, 19, "<<<", FontStyle::Bold, clWindowText,
-     "Convert selected HTML Value to RGB", HintShown::Yes, nullptr},
+     "Convert selected HTML Value to RGB", HintShown::Yes, "Convert HTML to RGB"},
     {"edHtml", Kind::Edit, "FlatPanel2", 40, 32, 89, 19, "#FF00FA", FontStyle::Regular, clWindowText,
      "Convert selected HTML Value to RGB", HintShown::No, "HTML"},
     {"lbHtml", Kind::Label, "FlatPanel2", 132, 35, 30, 13, "HTML", FontStyle::Regular, clWindowText, nullptr,
      HintShown::No, nullptr},
     {"btnConvertDecimal", Kind::Button, "FlatPanel2", 4, 56, 33, 19, "<<<", FontStyle::Bold, clWindowText,
-     "Convert selected Decimal Value to RGB", HintShown::Yes, nullptr},
+     "Convert selected Decimal Value to RGB", HintShown::Yes, "Convert Decimal to RGB"},
     {"edDecimal", Kind::Edit, "FlatPanel2", 40, 56, 89, 19, "16384255", FontStyle::Regular, clWindowText,
      nullptr, HintShown::No, "Decimal"},
     {"lbDecimal", Kind::Label, "FlatPanel2", 132, 59, 38, 13, "Decimal", FontStyle::Regular, clWindowText,
@@ -189,8 +191,8 @@ QFont fontFor(FontStyle style)
 void setTextColor(QWidget *w, TColor color)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, TColorToQColor(color));
-    pal.setColor(QPalette::Text, TColorToQColor(color));
+    pal.setColor(QPalette::WindowText, FlatPaintColor(color));
+    pal.setColor(QPalette::Text, FlatPaintColor(color));
     w->setPalette(pal);
 }
 
@@ -313,12 +315,15 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     // keeps the window's own position (placement stored without a rectangle).
     move(188, 127);
     setFont(WindowFont());
+    // The window's look is fixed: its widgets never take the desktop's palette.
+    setPalette(FlatWindowPalette());
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Takes no focus of its own: a click on the window, a label or a panel
     // leaves it where it is, so keys typed into a field stay with the field.
     // While no control has the focus, keys come to the window all the same,
     // so the plain C and A reach keyPressEvent.
     setFocusPolicy(Qt::NoFocus);
+    InstallHuevaneAccessibility();
     loadForm();
     // The store hooks the window once its controls exist, before FormCreate.
     rxRegistry = huevane::CreateMainWindowStorage(this);
@@ -412,6 +417,23 @@ void TfrmHuevaneMain::loadForm()
         connect(upper, &QShortcut::activated, button, [button] { button->animateClick(); });
     }
 
+    // For screen readers: each caption labels its value, the panel's
+    // description carries its colour and each swatch is named with its own.
+    for (auto [caption, value] : {std::pair<QLabel *, QWidget *>{lbRedT, lbRed}, {lbGreenT, lbGreen},
+                                  {lbBlueT, lbBlue}, {lbDelphi, edDelphi}, {lbHtml, edHtml},
+                                  {lbDecimal, edDecimal}})
+        caption->setBuddy(value);
+    connect(pnlColor, &TColorPanel::colorChanged, this, [this] { NotifyAccessibleDescriptionChanged(pnlColor); });
+    for (auto [edit, name] : {std::pair<TFlatEdit *, const char *>{edRed, "Red swatch"},
+                              {edGreen, "Green swatch"}, {edBlue, "Blue swatch"}}) {
+        const QString base = QString::fromLatin1(name);
+        auto rename = [swatch = edit, base] {
+            swatch->setAccessibleName(base + QStringLiteral(": ") + AccessibleColourText(swatch->colorFlat()));
+        };
+        rename();
+        connect(edit, &TFlatEdit::colorsChanged, this, rename);
+    }
+
     // The active control: not a Tab stop, so Tab goes on to edDelphi.
     pnlColor->setFocus(Qt::OtherFocusReason);
 }
@@ -441,7 +463,7 @@ void TfrmHuevaneMain::paintEvent(QPaintEvent *)
 {
     {
         QPainter p(this);
-        p.fillRect(rect(), TColorToQColor(m_color));
+        p.fillRect(rect(), FlatPaintColor(m_color));
     }
     FormPaint();
 }

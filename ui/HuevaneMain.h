@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the converter's controls, their handlers, and the state
 // the colour core works on, kept in the controls themselves.
 #pragma once

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Caption label, colour panel and colour dialog component.
 #include "ui/HuevaneMainControls.h"
 
 #include "ui/flat/flatfonts.h"
 #include "ui/flat/flatpalette.h"
+#include "ui/flat/flatwindow.h"
 #include "ui/portalcolorpicker.h"
 
 #include <QColorDialog>
@@ -56,14 +58,8 @@ void TColorPanel::paintEvent(QPaintEvent *)
     p.fillRect(r, TColorToQColor(m_color));
     // The outer bevel is a one-pixel space; the inner one is lowered.
     const QRect inner = r.adjusted(1, 1, -1, -1);
-    const QColor shadow = TColorToQColor(static_cast<huevane::TColor>(0x80000010u));
-    const QColor light = TColorToQColor(static_cast<huevane::TColor>(0x80000014u));
-    p.setPen(shadow);
-    p.drawLine(inner.topLeft(), inner.topRight());
-    p.drawLine(inner.topLeft(), inner.bottomLeft());
-    p.setPen(light);
-    p.drawLine(inner.bottomLeft(), inner.bottomRight());
-    p.drawLine(inner.topRight(), inner.bottomRight());
+    DevicePixelFrame(p, r).ring(1, FlatPaintColor(static_cast<huevane::TColor>(0x80000010u)),
+                                FlatPaintColor(static_cast<huevane::TColor>(0x80000014u)));
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, m_caption);

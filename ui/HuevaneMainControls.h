@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small controls of the main window that carry the property names the
 // settings store looks up: a self-sizing caption label, the colour panel and
 // the colour dialog component.

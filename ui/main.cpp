@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OrvHuevane's entry point: --help and --version, else the start steps.
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour dialog's portal picker: finds Qt's hidden picker button, asks the
 // portal for PickColor without ever waiting on the bus, and takes the answer.
 #include "ui/portalcolorpicker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen colour picking for the colour dialog through the desktop portal
 // (org.freedesktop.portal.Screenshot.PickColor), for platforms where Qt cannot
 // grab the screen itself and hides its own "Pick Screen Color" button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts orvhuevane and a minimal Qt program of the same window size in turn
 // under one private Xvfb, and reports the median time from exec to the
 // window's MapNotify and the median resident memory one second later, each as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baseline: a plain frameless Qt window of the main window's size with a
 // few stock widgets, nothing else.
 #include <QApplication>

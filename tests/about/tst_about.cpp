@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window: opening, closing paths and their click, the memory
 // figure, the mail link, the hand cursor and the drawn frame.
 #include <QAccessible>
@@ -46,6 +47,8 @@ private slots:
     void closeGlyphFollowsActivation();
     void framePanelAndPicturePixels();
     void labelsAndFocus();
+    void darkDesktopTheme();
+    void mailLinkForScreenReaders();
 };
 
 void TestAbout::init()
@@ -340,6 +343,62 @@ void TestAbout::labelsAndFocus()
     about.BtnClose->setFocus();
     QTest::keyClick(about.BtnClose, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), about.BtnClose);
+}
+
+// Under a dark desktop palette the window looks exactly as under the light one.
+void TestAbout::darkDesktopTheme()
+{
+    const QPalette saved = QApplication::palette();
+    QImage light;
+    {
+        TfrmHuevaneAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        light = about.grab().toImage();
+    }
+    QPalette dark(QColor(0xF0, 0xF0, 0xF0), QColor(0x30, 0x30, 0x30), QColor(0x50, 0x50, 0x50),
+                  QColor(0x18, 0x18, 0x18), QColor(0x28, 0x28, 0x28), QColor(0xEE, 0xEE, 0xEE),
+                  QColor(Qt::white), QColor(0x10, 0x10, 0x10), QColor(0x20, 0x20, 0x20));
+    QApplication::setPalette(dark);
+    QImage shown;
+    {
+        TfrmHuevaneAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        shown = about.grab().toImage();
+    }
+    QApplication::setPalette(saved);
+    QCOMPARE(shown, light);
+    // "Version 1.3" is dark text on the window colour.
+    int black = 0;
+    for (int y = 96; y < 109; ++y)
+        for (int x = 64; x < 117; ++x)
+            black += qGray(shown.pixel(x, y)) < 90;
+    QVERIFY(black > 10);
+    QCOMPARE(shown.pixelColor(200, 100), QColor(215, 215, 200));
+}
+
+// The mail label is a link whose press opens the mail address, no click.
+void TestAbout::mailLinkForScreenReaders()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    TfrmHuevaneAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(&about);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("About"));
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(about.Label5);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QVERIFY(link->state().linked);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.urls.size(), 1, 20000);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QCOMPARE(catcher.urls[0].scheme(), QStringLiteral("mailto"));
+    QVERIFY(catcher.urls[0].toString().contains(QStringLiteral("orvik@example.com")));
+    QCOMPARE(m_clicks, 0);
+    QVERIFY(about.isVisible());
 }
 
 QTEST_MAIN(TestAbout)

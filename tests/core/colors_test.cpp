@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour values: resolving through the installed system colour lookup, the
 // two name lookups and the Delphi text in both directions.
 #include "core_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter procedures over a recording state: what each writes, in which
 // order, and that a refused text changes nothing and plays nothing.
 #include "core_test_support.h"

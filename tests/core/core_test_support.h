@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers of the colour core tests: an assertion that checks an
 // exception's exact type and message, and a converter state that records
 // every access in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer texts: the accepted and refused forms of ParseInteger, the exact
 // error message, and both formatters against the standard conversions.
 #include "core_test_support.h"

@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives the real program under its own Xvfb: opens the About window from the
 main window, checks where it opens, its size and its look on a screenshot,
 closes it with Esc and checks it is gone while the main window stays."""
 import sys
 
-from e2elib import SCREEN_H, SCREEN_W, Session, report, wait_for
-
-ABOUT_W, ABOUT_H = 350, 306
-ABOUT_BUTTON = (416 + 37, 144 + 12)
+from e2elib import ABOUT_BUTTON, ABOUT_H, ABOUT_W, SCREEN_H, SCREEN_W, Session, report, wait_for
 
 
 def main():

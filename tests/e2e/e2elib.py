@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared pieces of the end-to-end tests: a private Xvfb, the real program
 started in a clean home, and looking at and clicking its windows."""
 import os
@@ -8,6 +9,17 @@ import time
 
 SCREEN_W, SCREEN_H = 1024, 768
 MAIN_W, MAIN_H = 507, 175
+ABOUT_W, ABOUT_H = 350, 306
+
+# Controls of the main window, as offsets from its top-left corner.
+CLOSE_BUTTON = (416 + 37, 112 + 12)
+ABOUT_BUTTON = (416 + 37, 144 + 12)
+CONVERT = (232 + 37, 48 + 12)
+DELPHI_FIELD = (320 + 40 + 44, 24 + 8 + 9)
+HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
+DECIMAL_FIELD = (320 + 40 + 44, 24 + 56 + 9)
+DELPHI_CONVERT = (320 + 4 + 16, 24 + 8 + 9)
+HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
 
 
 def run(args, env, timeout=20):
@@ -35,8 +47,9 @@ def report(name, failures):
 class Session:
     """One Xvfb and a temporary home; programs started in it share both."""
 
-    def __init__(self):
+    def __init__(self, xvfb_args=()):
         self.tmp = tempfile.mkdtemp(prefix="huevane-e2e-")
+        self.xvfb_args = list(xvfb_args)
         self.procs = []
         display = None
         for _ in range(5):
@@ -61,7 +74,7 @@ class Session:
         the server is really ours and answering, else None."""
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp"],
+                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp"] + self.xvfb_args,
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:

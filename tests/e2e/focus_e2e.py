@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Keyboard focus in the real program under its own Xvfb (no window manager):
 text typed into a notation field keeps going there after a drag of the title
 bar and after clicks on a label, a flat panel, a swatch and the window, and
@@ -8,14 +9,11 @@ and after a flat button was pressed with the mouse."""
 import subprocess
 import sys
 
-from e2elib import MAIN_H, MAIN_W, Session, report, run, wait_for
+from e2elib import (ABOUT_H, ABOUT_W, CONVERT, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, Session, report, run,
+                    wait_for)
 
 # Client positions.
-HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
-HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
-CONVERT = (232 + 37, 48 + 12)
 PANEL = (8 + 120 + 40, 24 + 8 + 30)
-ABOUT_W, ABOUT_H = 350, 306
 
 
 def main():

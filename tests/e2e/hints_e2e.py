@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Hint timing in the real program under its own Xvfb: after a hint has shown
 and the pointer has rested on bare window area, the next control's hint waits
 its full 500 ms again (the quick 25 ms follow-on holds only while a hint is
@@ -7,10 +8,8 @@ showing). The program's timers never fire early, so a hint seen within
 import sys
 import time
 
-from e2elib import Session, report, run, wait_for
+from e2elib import DELPHI_CONVERT, HTML_CONVERT, Session, report, run, wait_for
 
-DELPHI_CONVERT = (320 + 4 + 16, 24 + 8 + 9)
-HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
 BARE = (300, 150)
 
 

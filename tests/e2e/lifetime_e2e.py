@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The real program ends whenever its main window goes, under its own Xvfb:
 another client destroying the main window (xdotool windowclose) ends it as a
 close request does, saving the typed text; destroying the About window only
@@ -10,11 +11,7 @@ import signal
 import subprocess
 import sys
 
-from e2elib import Session, report, run, wait_for
-
-HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
-ABOUT_BUTTON = (416 + 37, 144 + 12)
-ABOUT_W, ABOUT_H = 350, 306
+from e2elib import ABOUT_BUTTON, ABOUT_H, ABOUT_W, HTML_FIELD, Session, report, run, wait_for
 
 
 def ended(proc, what, failures):

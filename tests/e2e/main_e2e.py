@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives the real orvhuevane under a private Xvfb like a user: finds its
 borderless window, checks what it shows, converts an HTML text with "<<<",
 reads the result back through the clipboard and ends it with Alt+C. Qt's

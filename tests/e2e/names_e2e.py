@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What the real program hands to the desktop, under its own Xvfb without a
 desktop session: the window system's names of both windows are exactly their
 captions, and the About window's mail link reaches the desktop's opener
@@ -7,10 +8,8 @@ import os
 import stat
 import sys
 
-from e2elib import Session, report, run, wait_for
+from e2elib import ABOUT_BUTTON, ABOUT_H, ABOUT_W, Session, report, run, wait_for
 
-ABOUT_BUTTON = (416 + 37, 144 + 12)
-ABOUT_W, ABOUT_H = 350, 306
 MAIL_LABEL = (64 + 20, 128 + 6)
 MAIL_LINK = "mailto:orvik@example.com?subject=OrvikHuevane"
 

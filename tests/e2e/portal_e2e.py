@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives the real program on Wayland: a weston shown in its own Xvfb (so
 xdotool's pointer and keys reach it) runs the program on Qt's Wayland
 platform, with the fake portal on a private session bus. Opens the colour
@@ -11,14 +12,13 @@ import subprocess
 import sys
 import threading
 
-from e2elib import MAIN_H, MAIN_W, Session, report, wait_for
+from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report, wait_for
 
 SKIP = 77
 OUT_W, OUT_H = 1000, 740
 # The middle of the colour panel's fill, clear of its caption.
 PANEL_FILL = (8 + 120 + 6, 24 + 8 + 6)
 PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
-CLOSE_BUTTON = (416 + 37, 112 + 12)
 PICKED = (0.5, 0.25, 1.0)
 PICKED_RGB = (128, 64, 255)  # 127.5 and 63.75 round up
 

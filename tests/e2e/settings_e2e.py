@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The settings survive a restart of the real program: the first start is
 centred and creates an empty settings file; a conversion, a drag of the title
 bar, an unconverted edit and the Close button leave the twenty values; the
@@ -9,14 +10,10 @@ import ctypes
 import os
 import sys
 
-from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, report, run, wait_for
+from e2elib import (CLOSE_BUTTON, DECIMAL_FIELD, DELPHI_FIELD, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, SCREEN_H,
+                    SCREEN_W, Session, report, run, wait_for)
 
 # Client positions of the controls the test uses.
-HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
-HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
-DELPHI_FIELD = (320 + 40 + 44, 24 + 8 + 9)
-DECIMAL_FIELD = (320 + 40 + 44, 24 + 56 + 9)
-CLOSE_BUTTON = (416 + 37, 112 + 12)
 PANEL = (8 + 120 + 10, 24 + 8 + 5)
 
 EXPECTED_NAMES = [

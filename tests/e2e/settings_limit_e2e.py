@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A notation text too large for the settings file: pasting more than 4 MiB
 into the Delphi field and closing shows the save's error naming that value and
 leaves the file of the previous run as it was; the next start shows no error
@@ -6,10 +7,8 @@ box and the previous values."""
 import os
 import sys
 
-from e2elib import Session, report, wait_for
+from e2elib import CLOSE_BUTTON, DELPHI_FIELD, Session, report, wait_for
 
-DELPHI_FIELD = (320 + 40 + 44, 24 + 8 + 9)
-CLOSE_BUTTON = (416 + 37, 112 + 12)
 ERROR_CAPTION = "OrvHuevane"
 LARGEST_FILE = 4 * 1024 * 1024
 

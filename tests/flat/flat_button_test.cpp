@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat button: its three looks on grabbed pixels, and the mouse, Space,
 // mnemonic and focus rules through real input events.
 #include <QLineEdit>

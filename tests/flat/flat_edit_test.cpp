@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat edit: its frame rings, the swatch that never changes look, and no
 // length limit.
 #include <QtTest>

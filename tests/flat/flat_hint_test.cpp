@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hints: the placement rule as a pure function, the window's size from its
 // text, and showing and hiding through real pointer and key events.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat panel: fill and frame edges, and the parent's colour.
 #include <QtTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed resource files: sizes, bit depths, hot spot, sound format,
 // and the loaders built on them.
 #include <QBitmap>
@@ -25,7 +26,7 @@ quint32 U32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.c
 class FlatResourcesTest : public QObject {
     Q_OBJECT
 private slots:
-    void iconHasThree24BitImages()
+    void iconHasThree24BitImagesAndTheWindowIconEverySize()
     {
         const QByteArray ico = Read(MainIconPath);
         QVERIFY(ico.size() > 6 + 3 * 16);
@@ -43,8 +44,10 @@ private slots:
             QCOMPARE(int(U32(ico, int(offset) + 8)), 2 * sizes[i]); // colour + mask rows
         }
         const QIcon icon = MainIcon();
-        for (int s : sizes)
-            QCOMPARE(icon.pixmap(s, s).size(), QSize(s, s));
+        const QList<QSize> drawn = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        QCOMPARE(icon.availableSizes(), drawn);
+        for (const QSize &s : drawn)
+            QCOMPARE(icon.pixmap(s).size(), s);
     }
 
     void cursorIs8BitWithFingerTipHotSpot()
@@ -113,6 +116,26 @@ private slots:
         QCOMPARE(keyed.size(), QSize(48, 48));
         QCOMPARE(qAlpha(keyed.pixel(0, 47)), 0);
         QCOMPARE(qAlpha(keyed.pixel(24, 24)), 255);
+    }
+
+    // Above ratio 1 the picture is the one drawn at 96 pixels, shown at 48
+    // logical pixels: the same design, transparent where the small one is keyed.
+    void aboutPictureAtTwiceTheDensity()
+    {
+        const QPixmap big = AboutPicture(2.0);
+        QCOMPARE(big.size(), QSize(96, 96));
+        QCOMPARE(big.deviceIndependentSize(), QSizeF(48, 48));
+        QCOMPARE(AboutPicture(1.5).size(), QSize(96, 96));
+        const QImage small = AboutPicture().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = big.toImage().convertToFormat(QImage::Format_ARGB32);
+        int same = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const QRgb a = small.pixel(x, y), b = image.pixel(2 * x, 2 * y);
+                same += qAlpha(a) == qAlpha(b) && (qAlpha(a) == 0 || (qAbs(qRed(a) - qRed(b)) < 40
+                                                                     && qAbs(qBlue(a) - qBlue(b)) < 40));
+            }
+        QVERIFY2(same > 48 * 48 * 3 / 4, qPrintable(QString::number(same)));
     }
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The click: the test hook, the real ALSA path through a file PCM written by
 // a child process, and malformed wave data.
 #include <QProcess>

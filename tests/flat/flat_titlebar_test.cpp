@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title bar: caption colours following activation, and dragging.
 #include <QPainter>
 #include <QtTest>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """--help and --version of the built program: their texts and exit codes,
 no display needed, nothing written to the user's folders, and a failed write
 reported as a failure."""

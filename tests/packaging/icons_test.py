@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The desktop icons: each committed PNG is an RGBA image of its size, and
 the scalable icon drawn at 48 pixels is the 48-pixel icon, so the two come
 from one design."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds the Debian package with scripts/package.sh, lists it and checks the
 list, runs lintian on it, extracts it into a temporary root, validates the
 desktop entry and the AppStream metadata it installs, checks its icons, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application shell as the desktop sees it: the desktop file name is the
 // installed entry's name without ".desktop", while the name and organisation
 // that the settings and the version data use stay as they were; and what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small stand-in for the main window: objects named like its controls, with
 // the same properties, nested in panels; and a placement source with fixed numbers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store over an in-memory medium and fixed placement numbers.
 #include "fakeform.h"
 #include "memorymedium.h"

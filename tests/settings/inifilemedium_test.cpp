@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file medium in a temporary config directory.
 #include "fakeform.h"
 #include "memorymedium.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory settings medium that can fail on a chosen operation.
 #pragma once
 

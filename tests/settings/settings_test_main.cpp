@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings_test_main.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared test main: a QApplication on the offscreen platform, and an optional
 // child mode a test binary runs when re-executed by one of its own tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake portal: a virtual object over the portal's path and every request
 // path below it.
 #include "fakeportal.h"

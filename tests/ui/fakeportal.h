@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the desktop portal's Screenshot interface on a bus of the
 // test's own: it reports a version, records PickColor and Request.Close calls
 // and answers a pick with a colour, a cancel, or not at all until told.

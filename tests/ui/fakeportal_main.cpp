@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake portal as a program of its own, for end-to-end runs: it serves on
 // the session bus of its environment, answers every pick with the colour
 // given as three numbers in 0..1, and prints one line per call it gets.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs a Qt test on the Wayland platform inside a private headless weston.
 Usage: on_weston.py <test executable> [args...]. Exits 77 (skipped) where
 weston or Qt's Wayland platform is missing."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the application shell driven through real clicks and
 // keys, with a recording click sound and a capturing error box.
 #include "ui/HuevaneAbout.h"
@@ -49,6 +50,23 @@ template <typename T> T *findTopLevel()
             return t;
     return nullptr;
 }
+
+// A dark desktop palette, as a dark colour scheme of the desktop gives it.
+QPalette DarkDesktopPalette()
+{
+    QPalette pal(QColor(0xF0, 0xF0, 0xF0), QColor(0x30, 0x30, 0x30), QColor(0x50, 0x50, 0x50),
+                 QColor(0x18, 0x18, 0x18), QColor(0x28, 0x28, 0x28), QColor(0xEE, 0xEE, 0xEE),
+                 QColor(Qt::white), QColor(0x10, 0x10, 0x10), QColor(0x20, 0x20, 0x20));
+    pal.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    pal.setColor(QPalette::ButtonText, QColor(0xFA, 0xFA, 0xFA));
+    return pal;
+}
+
+// Puts the application's palette back when the test ends.
+struct RestoreApplicationPalette {
+    QPalette saved = QApplication::palette();
+    ~RestoreApplicationPalette() { QApplication::setPalette(saved); }
+};
 
 // Timers of the running test; dropped between tests.
 QObject *watchers = nullptr;
@@ -801,6 +819,58 @@ private slots:
         QCOMPARE(TFlatHint::isHintShown(w), shown);
     }
 
+    // A dark desktop theme changes nothing the window paints; the system
+    // colours the user converts, and the panel and swatches that show them,
+    // follow the desktop; Qt's own colour dialog follows it too.
+    void darkDesktopTheme()
+    {
+        RestoreApplicationPalette restore;
+        const QImage light = form().grab().toImage();
+        QApplication::setPalette(DarkDesktopPalette());
+        InstallDesktopSystemColors();
+        QCOMPARE(form().grab().toImage(), light);
+        {
+            TfrmHuevaneMain fresh;
+            fresh.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+            const QImage dark = fresh.grab().toImage();
+            QCOMPARE(dark, light);
+            // Text stays dark on the flat background: "Convert" and a field's text.
+            const QRect texts[] = {fresh.lbConvert->geometry(),
+                                   fresh.edDelphi->geometry().translated(fresh.FlatPanel2->pos())};
+            for (const QRect &r : texts) {
+                int black = 0, background = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        const QColor c = dark.pixelColor(x, y);
+                        black += qGray(c.rgb()) < 90;
+                        background += c == QColor(215, 215, 200);
+                    }
+                QVERIFY2(black > 10 && background > r.width() * r.height() / 2, qPrintable(QString::number(black)));
+            }
+        }
+
+        auto &f = form();
+        f.edDelphi->setText(QStringLiteral("clWindowText"));
+        QTest::mouseClick(f.btnConvertDelphi, Qt::LeftButton);
+        QCOMPARE(f.edDecimal->text(), QStringLiteral("15658734")); // $00EEEEEE, the desktop's text colour
+        QCOMPARE(f.edHtml->text(), QStringLiteral("#EEEEEE"));
+        const QImage shown = f.grab().toImage();
+        const QPoint panelCentre = f.pnlColor->geometry().topLeft() + QPoint(6, 6) + f.FlatPanel1->pos();
+        QCOMPARE(shown.pixelColor(panelCentre), QColor(0xEE, 0xEE, 0xEE));
+        const QPoint redSwatch = f.edRed->geometry().center() + f.FlatPanel1->pos();
+        QCOMPARE(shown.pixelColor(redSwatch), QColor(0xEE, 0, 0));
+        QCOMPARE(shown.pixelColor(f.lbConvert->geometry().center().x(), 150), QColor(215, 215, 200));
+
+        QColor dialogWindow;
+        whenShown<QColorDialog>([&](QColorDialog *d) {
+            dialogWindow = d->palette().color(QPalette::Window);
+            d->reject();
+        });
+        QTest::mouseClick(f.pnlColor, Qt::LeftButton);
+        QCOMPARE(dialogWindow, QColor(0x20, 0x20, 0x20));
+    }
+
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("control");
@@ -811,10 +881,45 @@ private slots:
         QTest::newRow("Delphi field") << "edDelphi" << "Delphi";
         QTest::newRow("HTML field") << "edHtml" << "HTML";
         QTest::newRow("Decimal field") << "edDecimal" << "Decimal";
-        QTest::newRow("red swatch") << "edRed" << "Red swatch";
+        QTest::newRow("red swatch") << "edRed" << "Red swatch: #FF0000, red 255, green 0, blue 0";
+        QTest::newRow(">>>") << "btnConvert" << "Convert RGB to Delphi, HTML and Decimal";
+        QTest::newRow("<<< Delphi") << "btnConvertDelphi" << "Convert Delphi to RGB";
+        QTest::newRow("<<< HTML") << "btnConvertHtml" << "Convert HTML to RGB";
+        QTest::newRow("<<< Decimal") << "btnConvertDecimal" << "Convert Decimal to RGB";
         QTest::newRow("panel") << "pnlColor" << "Colour panel";
         QTest::newRow("label") << "lbDecimal" << "Decimal";
         QTest::newRow("channel text") << "lbBlue" << "250";
+    }
+
+    // The colour panel is a button whose press opens the colour dialog (once
+    // the request has returned) and whose description follows its colour;
+    // the window is a window, the swatches are named with their colour.
+    void colourPanelForScreenReaders()
+    {
+        auto &f = form();
+        QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(f.pnlColor);
+        QVERIFY(panel);
+        QCOMPARE(panel->role(), QAccessible::Button);
+        QVERIFY(panel->text(QAccessible::Description).startsWith("#FF00FA, red 255, green 0, blue 250"));
+        f.SetColor(static_cast<TColor>(0x8000000Fu)); // the desktop's button face
+        QVERIFY(panel->text(QAccessible::Description).startsWith("#E0D0C0, red 224, green 208, blue 192"));
+        f.SetBlueSwatch(0x00800000);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.edBlue)->text(QAccessible::Name),
+                 QStringLiteral("Blue swatch: #000080, red 0, green 0, blue 128"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f)->role(), QAccessible::Window);
+
+        QAccessibleActionInterface *actions = panel->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        bool opened = false;
+        whenShown<QColorDialog>([&](QColorDialog *d) {
+            opened = true;
+            d->reject();
+        });
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!opened);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_clicks.size(), 1, 20000);
     }
 
     void accessibleNames()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour dialog's screen picker through the desktop portal, against a
 // fake portal on a private session bus, with the platform's own screen
 // grabbing reported as unavailable (as on Wayland) unless a case says so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // All of the flat look and feedback kit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flatbutton.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include "flatfonts.h"
 #include "flatpalette.h"
+#include "flatwindow.h"
 
 using huevane::TColor;
 
@@ -206,27 +208,26 @@ namespace {
 
 void FillEdges(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
 {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    DevicePixelFrame(p, r).ring(0, topLeft, bottomRight);
 }
 
 // Stand-ins for the Marlett minimise ("0") and close ("r") glyphs, drawn
 // pixel by pixel so they stay sharp at 17 x 17.
-bool PaintGlyph(QPainter &p, const QRect &r, const QString &glyph, const QColor &color)
+bool PaintGlyph(QPainter &painter, const QRect &r, const QString &glyph, const QColor &color)
 {
+    // Each glyph pixel snapped to whole device pixels: sharp at any scale.
+    DevicePixelFrame p(painter, r);
     const QPoint c = r.center();
     if (glyph == QLatin1String("0")) {
-        p.fillRect(QRect(c.x() - 3, c.y() + 2, 6, 2), color);
+        p.fill(QRect(c.x() - 3, c.y() + 2, 6, 2), color);
         return true;
     }
     if (glyph == QLatin1String("r")) {
         const int x0 = c.x() - 3;
         const int y0 = c.y() - 3;
         for (int i = 0; i < 7; ++i) {
-            p.fillRect(QRect(x0 + i, y0 + i, 2, 1), color);
-            p.fillRect(QRect(x0 + 6 - i, y0 + i, 2, 1), color);
+            p.fill(QRect(x0 + i, y0 + i, 2, 1), color);
+            p.fill(QRect(x0 + 6 - i, y0 + i, 2, 1), color);
         }
         return true;
     }
@@ -240,25 +241,25 @@ void TFlatButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect r = rect();
     const Look now = look();
-    const QColor hi = TColorToQColor(m_colorHighLight);
-    const QColor sh = TColorToQColor(m_colorShadow);
+    const QColor hi = FlatPaintColor(m_colorHighLight);
+    const QColor sh = FlatPaintColor(m_colorShadow);
     switch (now) {
     case Look::Normal:
-        p.fillRect(r, TColorToQColor(m_color));
-        FillEdges(p, r, TColorToQColor(m_colorBorder), TColorToQColor(m_colorBorder));
+        p.fillRect(r, FlatPaintColor(m_color));
+        FillEdges(p, r, FlatPaintColor(m_colorBorder), FlatPaintColor(m_colorBorder));
         break;
     case Look::Hot:
-        p.fillRect(r, TColorToQColor(m_colorFocused));
+        p.fillRect(r, FlatPaintColor(m_colorFocused));
         FillEdges(p, r, hi, sh);
         break;
     case Look::Pressed:
-        p.fillRect(r, TColorToQColor(m_colorDown));
+        p.fillRect(r, FlatPaintColor(m_colorDown));
         FillEdges(p, r, sh, hi);
         break;
     }
 
     const QRect textRect = now == Look::Pressed ? r.translated(1, 1) : r;
-    const QColor fg = TColorToQColor(m_fontColor);
+    const QColor fg = FlatPaintColor(m_fontColor);
     if (font().family() == QLatin1String("Marlett") && !IsRealMarlett(font())
         && PaintGlyph(p, textRect, text(), fg))
         return;

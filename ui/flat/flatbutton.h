@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A flat push button: a one-pixel frame that turns raised under the pointer
 // and sunken while pressed, a mnemonic from the caption's ampersand, and no
 // Tab stop.

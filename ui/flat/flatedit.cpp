@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flatedit.h"
 
 #include <QEvent>
@@ -7,6 +8,7 @@
 
 #include "flatfonts.h"
 #include "flatpalette.h"
+#include "flatwindow.h"
 
 using huevane::TColor;
 
@@ -103,10 +105,8 @@ void TFlatEdit::paintEvent(QPaintEvent *event)
     const QColor bg = TColorToQColor(backgroundColor());
     // Two rings of background keep the style's own panel drawing out of the
     // frame; the outer ring is the border.
-    p.setPen(bg);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(1, 1, -2, -2));
-    p.drawRect(r.adjusted(2, 2, -3, -3));
-    p.setPen(TColorToQColor(m_colorBorder));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    DevicePixelFrame frame(p, r);
+    frame.ring(2, bg, bg);
+    frame.ring(1, bg, bg);
+    frame.ring(0, FlatPaintColor(m_colorBorder), FlatPaintColor(m_colorBorder));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A flat edit field: a three-pixel frame (one ring of ColorBorder, two of the
 // background) around the text area. Disabled, it is a plain swatch of
 // ColorFlat that never changes look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flatfonts.h"
 
 #include <QFontInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Font choices of both windows. The named families are tried first; the
 // fallbacks are metric-close fonts found on a stock Debian desktop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flathint.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include "flatfonts.h"
 #include "flatpalette.h"
+#include "flatwindow.h"
 
 HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen)
 {
@@ -256,9 +258,9 @@ HintLook CurrentLook()
             fallback = new TFlatHint(qApp);
         s = fallback;
     }
-    return {TColorToQColor(s->colorBackground()), TColorToQColor(s->colorBorder()),
-            TColorToQColor(s->colorArrowBackground()), TColorToQColor(s->colorArrow()),
-            TColorToQColor(s->colorText()), s->font(), s->maxHintWidth()};
+    return {FlatPaintColor(s->colorBackground()), FlatPaintColor(s->colorBorder()),
+            FlatPaintColor(s->colorArrowBackground()), FlatPaintColor(s->colorArrow()),
+            FlatPaintColor(s->colorText()), s->font(), s->maxHintWidth()};
 }
 
 } // namespace
@@ -298,13 +300,10 @@ void TFlatHintWindow::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect r = rect();
     const bool left = m_placement.strip == HintPlacement::Side::Left;
-    p.fillRect(r, look.border);
     const QRect inner = r.adjusted(1, 1, -1, -1);
     const QRect strip = left ? QRect(inner.left(), inner.top(), StripWidth, inner.height())
                              : QRect(inner.right() - StripWidth + 1, inner.top(), StripWidth, inner.height());
     const QRect body = left ? inner.adjusted(StripWidth, 0, 0, 0) : inner.adjusted(0, 0, -StripWidth, 0);
-    p.fillRect(body, look.background);
-    p.fillRect(strip, look.strip);
 
     // An arrow, 8 pixels square with 2-pixel strokes, two pixels in from the
     // strip's edges, pointing into the named corner.
@@ -317,13 +316,24 @@ void TFlatHintWindow::paintEvent(QPaintEvent *)
     const int sy = top ? 1 : -1;
     const int cx = toLeft ? ax : ax + 7; // corner pixel of the arrow box
     const int cy = top ? ay : ay + 7;
-    for (int i = 0; i < 8; ++i) {
-        // Diagonal shaft, two pixels wide.
-        p.fillRect(QRect(cx + sx * i - (sx < 0 ? 1 : 0), cy + sy * i, 2, 1), look.arrow);
+    {
+        // On device pixels; the fills reach under the border, which is laid
+        // over them last, so its sides are equally thick at any scale.
+        DevicePixelFrame frame(p, r);
+        frame.fill(left ? r.adjusted(StripWidth + 1, 0, 0, 0) : r.adjusted(0, 0, -StripWidth - 1, 0),
+                   look.background);
+        frame.fill(left ? QRect(r.left(), r.top(), StripWidth + 1, r.height())
+                        : QRect(r.right() - StripWidth, r.top(), StripWidth + 1, r.height()),
+                   look.strip);
+        for (int i = 0; i < 8; ++i) {
+            // Diagonal shaft, two pixels wide.
+            frame.fill(QRect(cx + sx * i - (sx < 0 ? 1 : 0), cy + sy * i, 2, 1), look.arrow);
+        }
+        // Head: a horizontal and a vertical stroke along the corner's edges.
+        frame.fill(QRect(toLeft ? cx : cx - 4, top ? cy : cy - 1, 5, 2), look.arrow);
+        frame.fill(QRect(toLeft ? cx : cx - 1, top ? cy : cy - 4, 2, 5), look.arrow);
+        frame.ring(0, look.border, look.border);
     }
-    // Head: a horizontal and a vertical stroke along the corner's edges.
-    p.fillRect(QRect(toLeft ? cx : cx - 4, top ? cy : cy - 1, 5, 2), look.arrow);
-    p.fillRect(QRect(toLeft ? cx : cx - 1, top ? cy : cy - 4, 2, 5), look.arrow);
 
     p.setFont(look.font);
     p.setPen(look.text);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hints in a window of their own style: one style for the whole application,
 // a yellow arrow strip pointing at the pointer, and placement by the quarter
 // of the primary screen the pointer is in.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The soft grey-beige palette shared by both windows, and the one place a
 // TColor becomes a QColor for painting.
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 #include "core/colorcore.h"
 
@@ -22,9 +24,20 @@ inline constexpr TColor FlatWindowTextColor = static_cast<TColor>(0x80000008u);
 
 } // namespace huevane
 
-// Resolves system colours through huevane::ResolveColor; the high byte of a
-// plain colour is ignored.
+// Resolves system colours through huevane::ResolveColor, so they follow the
+// desktop's scheme; the high byte of a plain colour is ignored. For the user's
+// colour (the colour panel, the swatches): it must agree with the conversions.
 QColor TColorToQColor(huevane::TColor color);
+
+// The colour the windows' own look paints for a TColor: system colours come
+// from the classic standard scheme, never from the desktop, so a dark or
+// unusual desktop theme leaves the windows as they are.
+QColor FlatPaintColor(huevane::TColor color);
+
+// A complete palette from the classic scheme with the flat window colour as
+// its window role. Set on a window, its widgets stop inheriting the desktop's
+// palette (Qt's own dialogs, separate windows, keep following the desktop).
+QPalette FlatWindowPalette();
 
 // The nearest TColor ($00BBGGRR) of a QColor; alpha is dropped.
 huevane::TColor QColorToTColor(const QColor &color);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flatpanel.h"
 
 #include <QEvent>
@@ -6,6 +7,7 @@
 
 #include "flatfonts.h"
 #include "flatpalette.h"
+#include "flatwindow.h"
 
 using huevane::TColor;
 
@@ -104,12 +106,7 @@ void TFlatPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, TColorToQColor(color()));
-    const QColor hi = TColorToQColor(m_colorHighLight);
-    const QColor sh = TColorToQColor(m_colorShadow);
-    // Highlight first, so the shadow owns the top-right and bottom-left corners.
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), hi);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), hi);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), sh);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), sh);
+    p.fillRect(r, FlatPaintColor(color()));
+    // The shadow owns the top-right and bottom-left corners.
+    DevicePixelFrame(p, r).ring(0, FlatPaintColor(m_colorHighLight), FlatPaintColor(m_colorShadow));
 }

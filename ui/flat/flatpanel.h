@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A flat panel: a fill with a one-pixel frame, highlight on top and left,
 // shadow on bottom and right. No caption.
 #pragma once

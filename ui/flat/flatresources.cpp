@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flatresources.h"
 
 #include <QBitmap>
@@ -20,7 +21,9 @@ QIcon MainIcon()
 {
     InitFlatResources();
     QIcon icon;
-    for (int size : {16, 32, 48})
+    // The window system picks the size it shows: small ones pixel-placed,
+    // large ones for high-density screens and task switchers.
+    for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/MAINICON_%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -41,9 +44,14 @@ const QByteArray &ClickSoundWave()
     return wave;
 }
 
-QPixmap AboutPicture()
+QPixmap AboutPicture(qreal devicePixelRatio)
 {
     InitFlatResources();
+    if (devicePixelRatio > 1.0) {
+        QPixmap picture(QString::fromLatin1(AboutPicture2xPath));
+        picture.setDevicePixelRatio(2.0);
+        return picture;
+    }
     QPixmap picture(QString::fromLatin1(AboutPicturePath));
     if (!picture.isNull())
         picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's own resources: icon, hand cursor, click sound and the
 // About picture, embedded with the Qt resource system.
 #pragma once
@@ -20,7 +21,9 @@ QCursor HandCursor();
 const QByteArray &ClickSoundWave();
 
 // The About window's 48 x 48 picture with its magenta background transparent.
-QPixmap AboutPicture();
+// Above a device pixel ratio of 1 it is the picture drawn at 96 x 96, with
+// ratio 2, so it is never an upscale.
+QPixmap AboutPicture(qreal devicePixelRatio = 1.0);
 
 // Resource paths, for code that wants the raw files.
 inline constexpr const char *MainIconPath = ":/MAINICON.ico";
@@ -28,3 +31,4 @@ inline constexpr const char *HandCursorPath = ":/CURSOR_1.cur";
 inline constexpr const char *HandCursorPngPath = ":/CURSOR_1.png";
 inline constexpr const char *ClickSoundPath = ":/ENC_001.wav";
 inline constexpr const char *AboutPicturePath = ":/ABOUT_IMAGE.bmp";
+inline constexpr const char *AboutPicture2xPath = ":/ABOUT_IMAGE@2x.png";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flatsound.h"
 
 #include <alsa/asoundlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The click sound, played once and synchronously through ALSA.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flattitlebar.h"
 
 #include <QEvent>
@@ -119,14 +120,14 @@ bool TFlatTitlebar::eventFilter(QObject *watched, QEvent *event)
 void TFlatTitlebar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QColor bar = TColorToQColor(m_titlebarColor);
+    const QColor bar = FlatPaintColor(m_titlebarColor);
     p.fillRect(rect(), bar);
     const QFontMetrics fm(font());
     const int tw = fm.horizontalAdvance(m_caption);
     const int th = fm.height();
     const int left = width() / 2 - tw / 2;
     const int top = height() / 2 - th / 2;
-    p.setPen(TColorToQColor(m_active ? m_activeTextColor : m_inactiveTextColor));
+    p.setPen(FlatPaintColor(m_active ? m_activeTextColor : m_inactiveTextColor));
     // Unclipped: a glyph may reach past its advance (the tail of a "y").
     p.drawText(QRect(left, top, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                m_caption);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The black title bar of a frameless window: a centred caption that follows
 // the window's activation, and dragging the window with the left button.
 #pragma once

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the frameless windows: the black one-pixel frame, the
 // repaint that follows an activation change, and centring on a screen.
 #pragma once
 
+#include <QColor>
 #include <QRect>
+#include <QTransform>
 
 class QPainter;
 class QScreen;
@@ -23,3 +26,37 @@ void RepaintWithoutErase(QWidget *window);
 // Moves window so that it is centred on screen's full geometry; nothing
 // without a screen.
 void CentreOnScreen(QWidget *window, QScreen *screen);
+
+// Draws frames on the device's own pixel grid, so that at any scale each of
+// the four sides is present, all sides are equally thick and nothing painted
+// over the whole rectangle shows outside its outermost ring. At 96 dpi it
+// paints exactly the one-pixel rings of the logical coordinates.
+class DevicePixelFrame {
+public:
+    // rect is in the painter's logical coordinates; the painter is used in
+    // device coordinates until this object goes, then restored.
+    DevicePixelFrame(QPainter &painter, const QRect &rect);
+    ~DevicePixelFrame();
+    DevicePixelFrame(const DevicePixelFrame &) = delete;
+    DevicePixelFrame &operator=(const DevicePixelFrame &) = delete;
+
+    // Fills ring n (0 the outermost, each one line wide) with topLeft on the
+    // top and left and bottomRight on the bottom and right; bottomRight owns
+    // the top-right and bottom-left corners.
+    void ring(int n, const QColor &topLeft, const QColor &bottomRight);
+    // Fills the logical rectangle r (painter coordinates) snapped to pixels.
+    void fill(const QRect &r, const QColor &color);
+
+    // One logical pixel's line in device pixels: the scale rounded, at least 1.
+    int lineWidth() const { return m_line; }
+    // rect in device pixels, edges rounded to the nearest pixel.
+    QRect deviceRect() const { return m_device; }
+
+private:
+    QRect toDevice(const QRect &r) const;
+
+    QPainter &m_painter;
+    QTransform m_toDevice;
+    QRect m_device;
+    int m_line = 1;
+};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // System colours that follow the desktop's palette.
 #pragma once
 

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Reads the real program the way a screen reader does: a private session bus
+with its own accessibility bus, the program under its own Xvfb, and the
+AT-SPI tree read and pressed from this process. Prints the tree it found."""
+import os
+import subprocess
+import sys
+import warnings
+
+# The AT-SPI bindings belong to the system's python; re-run under it when the
+# python on PATH lacks them.
+try:
+    import gi
+except ImportError:
+    if os.path.exists("/usr/bin/python3") and sys.executable != "/usr/bin/python3":
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
+
+from e2elib import Session, report, wait_for
+
+FAKE_OPENER = """#!/bin/sh
+printf '%s\\n' "$@" >> "$OPENED_LOG"
+"""
+
+
+class AccessibilityBus:
+    """A private session bus whose org.a11y.Bus has been asked for its
+    address, so programs started on it publish their widgets."""
+
+    def __init__(self, env):
+        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             env=env, capture_output=True, text=True, timeout=20).stdout.split()
+        self.address, self.pid = out[0], int(out[1])
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                "org.a11y.Bus.GetAddress"], env=env, capture_output=True, text=True, timeout=30)
+        if reply.returncode != 0:
+            raise AssertionError("no accessibility bus: " + reply.stderr)
+
+    def close(self):
+        try:
+            os.kill(self.pid, 15)
+        except ProcessLookupError:
+            pass
+
+
+def main():
+    app = sys.argv[1]
+    s = Session()
+    failures = []
+    bus = None
+    try:
+        bus = AccessibilityBus(s.env)
+        bin_dir = os.path.join(s.tmp, "bin")
+        os.mkdir(bin_dir)
+        opener = os.path.join(bin_dir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(FAKE_OPENER)
+        os.chmod(opener, 0o755)
+        s.env["OPENED_LOG"] = os.path.join(s.tmp, "opened.log")
+        s.env["PATH"] = bin_dir + os.pathsep + s.env.get("PATH", "")
+        for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            os.environ[name] = s.env[name]
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+
+        # Debian 12's bindings mark the per-interface getters as deprecated.
+        warnings.filterwarnings("ignore", category=DeprecationWarning)
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+
+        proc = s.start(app)
+        s.wait_main_window(proc)
+
+        def application():
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                child = desktop.get_child_at_index(i)
+                if child is not None and (child.get_name() or "").lower() == "orvhuevane":
+                    return child
+            return None
+
+        root = wait_for("the program on the accessibility bus", application, timeout=60)
+
+        def nodes(node, depth=0):
+            yield node, depth
+            for i in range(node.get_child_count()):
+                child = node.get_child_at_index(i)
+                if child is not None:
+                    yield from nodes(child, depth + 1)
+
+        def actions(node):
+            act = node.get_action_iface()
+            return [act.get_action_name(i) for i in range(act.get_n_actions())] if act else []
+
+        def relations(node):
+            out = []
+            for rel in node.get_relation_set() or []:
+                kind = rel.get_relation_type().value_nick
+                out += ["%s %r" % (kind, rel.get_target(i).get_name()) for i in range(rel.get_n_targets())]
+            return out
+
+        def describe(node, depth):
+            line = "%s[%s] %r" % ("  " * depth, node.get_role_name(), node.get_name())
+            if node.get_description():
+                line += " desc=%r" % node.get_description()
+            if actions(node):
+                line += " actions=%s" % actions(node)
+            if relations(node):
+                line += " " + ", ".join(relations(node))
+            return line
+
+        def find(role, name=None, within=None):
+            for node, _ in nodes(within or root):
+                if node.get_role_name() == role and (name is None or node.get_name() == name):
+                    return node
+            return None
+
+        def press(node):
+            act = node.get_action_iface()
+            names = actions(node)
+            if "Press" not in names:
+                raise AssertionError("%r has no Press action: %s" % (node.get_name(), names))
+            act.do_action(names.index("Press"))
+
+        print("\n".join(describe(n, d) for n, d in nodes(root)))
+
+        main = find("frame", "OrvikHuevane")
+        if main is None:
+            failures.append("no frame named OrvikHuevane")
+        panel = find("push button", "Colour panel")
+        if panel is None or "#FF00FA, red 255, green 0, blue 250" not in panel.get_description():
+            failures.append("colour panel: %s" % (describe(panel, 0) if panel else "missing"))
+        names = ["Convert RGB to Delphi, HTML and Decimal", "Convert Delphi to RGB", "Convert HTML to RGB",
+                 "Convert Decimal to RGB"]
+        for name in names:
+            button = find("push button", name)
+            if button is None or "Press" not in actions(button):
+                failures.append("no pressable button %r" % name)
+        for caption, value in (("Red:", "255"), ("Green:", "0"), ("Blue:", "250")):
+            label = find("label", caption)
+            if label is None or "label-for %r" % value not in relations(label):
+                failures.append("%s does not label %s: %s" % (caption, value, describe(label, 0) if label else "-"))
+            target = find("label", value)
+            if target is None or "labelled-by %r" % caption not in relations(target):
+                failures.append("%s is not labelled by %s" % (value, caption))
+        for node, _ in nodes(root):
+            if "swatch" in (node.get_name() or "") and "#" not in node.get_name():
+                failures.append("swatch without its colour: %r" % node.get_name())
+
+        # Pressing "<<<" beside the HTML field converts it; the panel's
+        # description follows.
+        html = find("text", "HTML")
+        html.get_editable_text_iface().set_text_contents("#00FF80")
+        press(find("push button", "Convert HTML to RGB"))
+        want = "#00FF80, red 0, green 255, blue 128"
+        try:
+            wait_for("the new colour in the panel's description", lambda: want in panel.get_description(), 30)
+        except AssertionError:
+            failures.append("panel description after conversion: %r" % panel.get_description())
+
+        # Pressing the panel opens Qt's colour dialog.
+        press(panel)
+        try:
+            dialog = wait_for("the colour dialog", lambda: find("dialog", "Select Color"), 30)
+            print(describe(dialog, 0))
+            s.key("Escape")
+            wait_for("the colour dialog to close", lambda: find("dialog", "Select Color") is None, 30)
+        except AssertionError as e:
+            failures.append(str(e))
+
+        # A text that cannot be read: the error box is read out.
+        decimal = find("text", "Decimal")
+        decimal.get_editable_text_iface().set_text_contents("12x")
+        press(find("push button", "Convert Decimal to RGB"))
+        try:
+            box = wait_for("the error box", lambda: find("alert"), 30)
+            texts = [n.get_name() for n, _ in nodes(box)]
+            print("\n".join(describe(n, d) for n, d in nodes(box)))
+            if not any("'12x' is not a valid integer value." in (t or "") for t in texts):
+                failures.append("error box texts: %r" % texts)
+            s.key("Return")
+            wait_for("the error box to close", lambda: find("alert") is None, 30)
+        except AssertionError as e:
+            failures.append(str(e))
+
+        # The About window is a dialog; its mail label a link that opens the address.
+        press(find("push button", "About"))
+        try:
+            about = wait_for("the About dialog", lambda: find("dialog", "About"), 30)
+            print("\n".join(describe(n, d) for n, d in nodes(about)))
+            link = find("link", None, about)
+            if link is None:
+                failures.append("no link in the About window")
+            else:
+                press(link)
+                log = s.env["OPENED_LOG"]
+                opened = wait_for("the mail link to open",
+                                  lambda: os.path.exists(log) and open(log).read().strip(), 30)
+                if not opened.startswith("mailto:") or "orvik@example.com" not in opened \
+                        or "subject=OrvikHuevane" not in opened:
+                    failures.append("opened %r" % opened)
+        except AssertionError as e:
+            failures.append(str(e))
+        proc.kill()
+        proc.wait()
+    finally:
+        if bus:
+            bus.close()
+        s.close()
+
+    return report("atspi_e2e", failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
