@@ -134,8 +134,10 @@ int main()
         const std::string fd = std::to_string(pipefd[1]);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 2);
+        // -noreset: a program connecting while the server resets after the
+        // previous one left would be dropped.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
+               "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(pipefd[1]);

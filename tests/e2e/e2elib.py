@@ -64,6 +64,7 @@ class Session:
         runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(runtime, 0o700)
         self.config = os.path.join(self.tmp, "config")
+        self.settings_file = os.path.join(self.config, "Orvik", "OrvikHuevane.conf")
         self.env = dict(os.environ)
         self.env.update({"DISPLAY": ":" + display, "HOME": self.tmp, "XDG_CONFIG_HOME": self.config,
                          "XDG_RUNTIME_DIR": runtime, "ALSA_CONFIG_PATH": empty_alsa, "QT_QPA_PLATFORM": "xcb"})
@@ -73,8 +74,12 @@ class Session:
         """Starts an Xvfb on a display it picks itself; the display number once
         the server is really ours and answering, else None."""
         read_fd, write_fd = os.pipe()
+        # -noreset: by default the server resets when its last client leaves,
+        # here the probe below, and a program connecting during that reset is
+        # dropped ("could not connect to display") on a loaded machine.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp"] + self.xvfb_args,
+                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp", "-noreset"]
+                                + self.xvfb_args,
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -96,6 +101,27 @@ class Session:
             xvfb.kill()
         xvfb.wait()
         return None
+
+    def record_opener(self):
+        """Puts a stand-in xdg-open first on PATH for the programs started
+        from now on; it writes each argument it gets on a line of a file. The
+        result is a probe for wait_for: those lines once it has run."""
+        record = os.path.join(self.tmp, "opened.txt")
+        bin_dir = os.path.join(self.tmp, "bin")
+        os.makedirs(bin_dir, exist_ok=True)
+        opener = os.path.join(bin_dir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
+        os.chmod(opener, 0o755)
+        self.env["PATH"] = bin_dir + os.pathsep + self.env.get("PATH", "/usr/bin:/bin")
+
+        def opened():
+            if not os.path.exists(record):
+                return None
+            with open(record) as f:
+                text = f.read()
+            return text.endswith("\n") and text.splitlines()
+        return opened
 
     def start(self, app):
         proc = subprocess.Popen([app], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)

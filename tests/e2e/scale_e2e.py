@@ -182,7 +182,8 @@ def run_scaled(app, label, env, xvfb_args, scale, picture, failures, xft_dpi=Non
         s.env.update(env)
         if xft_dpi:
             # What a desktop's display settings publish for the toolkits
-            # (-noreset keeps it once xprop, the only client yet, leaves).
+            # (the session's server does not reset, so it stays once xprop,
+            # the only client yet, leaves).
             run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
                  "Xft.dpi:\t%d\n" % xft_dpi], s.env)
         proc = s.start(app)
@@ -219,7 +220,7 @@ def main():
     for factor in ("1.25", "1.5", "1.75", "2"):
         run_scaled(app, "scale " + factor, {"QT_SCALE_FACTOR": factor}, (), float(factor), picture,
                    failures)
-    run_scaled(app, "192 dpi", {}, ("-dpi", "192", "-noreset"), 2.0, picture, failures, xft_dpi=192)
+    run_scaled(app, "192 dpi", {}, ("-dpi", "192"), 2.0, picture, failures, xft_dpi=192)
     return report("scale_e2e", failures)
 
 
