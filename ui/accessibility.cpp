@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <functional>
+#include <string>
+
 #include "ui/HuevaneAbout.h"
 #include "ui/HuevaneMain.h"
 #include "ui/HuevaneMainControls.h"
@@ -147,8 +150,10 @@ QString AccessibleColourText(huevane::TColor color)
 {
     const huevane::TColor plain = huevane::ResolveColor(color);
     const int r = huevane::RedChannel(plain), g = huevane::GreenChannel(plain), b = huevane::BlueChannel(plain);
-    const QString hex = QStringLiteral("%1").arg((r << 16) | (g << 8) | b, 6, 16, QLatin1Char('0'));
-    return QStringLiteral("#%1, red %2, green %3, blue %4").arg(hex.toUpper()).arg(r).arg(g).arg(b);
+    const std::string text = "#" + huevane::FormatHex((r << 16) | (g << 8) | b, 6) + ", red " +
+                             huevane::FormatDecimal(r) + ", green " + huevane::FormatDecimal(g) + ", blue " +
+                             huevane::FormatDecimal(b);
+    return QString::fromStdString(text);
 }
 
 void NotifyAccessibleDescriptionChanged(QWidget *widget)
