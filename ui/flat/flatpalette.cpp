@@ -23,10 +23,9 @@ QColor FlatPaintColor(huevane::TColor color)
 QPalette FlatWindowPalette()
 {
     auto classic = [](int index) { return FlatPaintColor(huevane::StandardSystemColor(index)); };
-    const QColor windowText = classic(8);
-    QPalette pal(classic(18), classic(15), classic(20), classic(16), classic(16), windowText, classic(20),
-                 classic(5), FlatPaintColor(huevane::FlatWindowColor));
-    pal.setColor(QPalette::WindowText, windowText);
+    // Window text, button face, light, dark, mid, text, bright text, base, window.
+    QPalette pal(classic(8), classic(15), classic(20), classic(16), classic(16), classic(8), classic(20), classic(5),
+                 FlatPaintColor(huevane::FlatWindowColor));
     pal.setColor(QPalette::ButtonText, classic(18));
     pal.setColor(QPalette::Shadow, classic(21));
     pal.setColor(QPalette::Midlight, classic(22));

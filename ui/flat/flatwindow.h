@@ -47,11 +47,6 @@ public:
     // Fills the logical rectangle r (painter coordinates) snapped to pixels.
     void fill(const QRect &r, const QColor &color);
 
-    // One logical pixel's line in device pixels: the scale rounded, at least 1.
-    int lineWidth() const { return m_line; }
-    // rect in device pixels, edges rounded to the nearest pixel.
-    QRect deviceRect() const { return m_device; }
-
 private:
     QRect toDevice(const QRect &r) const;
 
