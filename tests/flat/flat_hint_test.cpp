@@ -9,6 +9,35 @@
 using Side = HintPlacement::Side;
 using Corner = HintPlacement::Corner;
 
+namespace {
+
+// A 50 x 30 control at left in a row of w, with hint (shown unless told
+// otherwise) when one is given.
+QWidget *addControl(QWidget &w, int left, const QString &hint = {}, bool shown = true)
+{
+    auto *control = new QWidget(&w);
+    control->setGeometry(left, 10, 50, 30);
+    if (!hint.isEmpty())
+        TFlatHint::setHint(control, hint, shown);
+    return control;
+}
+
+// Shows w, 300 x 100, as the active window.
+bool showActive(QWidget &w)
+{
+    w.resize(300, 100);
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+bool hintVisible()
+{
+    return TFlatHint::hintWindow() && TFlatHint::hintWindow()->isVisible();
+}
+
+} // namespace
+
 class FlatHintTest : public QObject {
     Q_OBJECT
 private slots:
@@ -70,21 +99,12 @@ private slots:
     {
         TFlatHint style;
         QWidget w;
-        w.resize(300, 100);
-        auto *a = new QWidget(&w);
-        a->setGeometry(10, 10, 50, 30);
-        auto *b = new QWidget(&w);
-        b->setGeometry(60, 10, 50, 30);
-        auto *silent = new QWidget(&w);
-        silent->setGeometry(200, 10, 50, 30);
-        TFlatHint::setHint(a, QStringLiteral("Exit the application"));
-        TFlatHint::setHint(b, QStringLiteral("About & more"));
-        TFlatHint::setHint(silent, QStringLiteral("never"), false);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget *a = addControl(w, 10, QStringLiteral("Exit the application"));
+        QWidget *b = addControl(w, 60, QStringLiteral("About & more"));
+        QWidget *silent = addControl(w, 200, QStringLiteral("never"), false);
+        QVERIFY(showActive(w));
 
-        auto visible = [] { return TFlatHint::hintWindow() && TFlatHint::hintWindow()->isVisible(); };
+        const auto visible = hintVisible;
         QTest::mouseMove(a, QPoint(20, 15));
         QVERIFY(!visible());
         QTRY_VERIFY(visible());
@@ -126,19 +146,11 @@ private slots:
     {
         TFlatHint style;
         QWidget w;
-        w.resize(300, 100);
-        auto *a = new QWidget(&w);
-        a->setGeometry(10, 10, 50, 30);
-        auto *plain = new QWidget(&w);
-        plain->setGeometry(60, 10, 50, 30);
-        auto *b = new QWidget(&w);
-        b->setGeometry(110, 10, 50, 30);
-        TFlatHint::setHint(a, QStringLiteral("Close"));
-        TFlatHint::setHint(b, QStringLiteral("About"));
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto visible = [] { return TFlatHint::hintWindow() && TFlatHint::hintWindow()->isVisible(); };
+        QWidget *a = addControl(w, 10, QStringLiteral("Close"));
+        QWidget *plain = addControl(w, 60);
+        QWidget *b = addControl(w, 110, QStringLiteral("About"));
+        QVERIFY(showActive(w));
+        const auto visible = hintVisible;
 
         QTest::mouseMove(a, QPoint(20, 15));
         QTRY_VERIFY(visible());
@@ -163,17 +175,10 @@ private slots:
     {
         TFlatHint style;
         QWidget w;
-        w.resize(300, 100);
-        auto *a = new QWidget(&w);
-        a->setGeometry(10, 10, 50, 30);
-        auto *b = new QWidget(&w);
-        b->setGeometry(60, 10, 50, 30);
-        TFlatHint::setHint(a, QStringLiteral("Close"));
-        TFlatHint::setHint(b, QStringLiteral("About"));
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto visible = [] { return TFlatHint::hintWindow() && TFlatHint::hintWindow()->isVisible(); };
+        QWidget *a = addControl(w, 10, QStringLiteral("Close"));
+        QWidget *b = addControl(w, 60, QStringLiteral("About"));
+        QVERIFY(showActive(w));
+        const auto visible = hintVisible;
 
         struct Clock : QObject {
             QElapsedTimer clock;
