@@ -19,11 +19,6 @@ except ImportError:
 
 from e2elib import Session, report, wait_for
 
-FAKE_OPENER = """#!/bin/sh
-printf '%s\\n' "$@" >> "$OPENED_LOG"
-"""
-
-
 class AccessibilityBus:
     """A private session bus whose org.a11y.Bus has been asked for its
     address, so programs started on it publish their widgets."""
@@ -54,14 +49,7 @@ def main():
     bus = None
     try:
         bus = AccessibilityBus(s.env)
-        bin_dir = os.path.join(s.tmp, "bin")
-        os.mkdir(bin_dir)
-        opener = os.path.join(bin_dir, "xdg-open")
-        with open(opener, "w") as f:
-            f.write(FAKE_OPENER)
-        os.chmod(opener, 0o755)
-        s.env["OPENED_LOG"] = os.path.join(s.tmp, "opened.log")
-        s.env["PATH"] = bin_dir + os.pathsep + s.env.get("PATH", "")
+        opened_lines = s.record_opener()
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             os.environ[name] = s.env[name]
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
@@ -196,9 +184,7 @@ def main():
                 failures.append("no link in the About window")
             else:
                 press(link)
-                log = s.env["OPENED_LOG"]
-                opened = wait_for("the mail link to open",
-                                  lambda: os.path.exists(log) and open(log).read().strip(), 30)
+                opened = "\n".join(wait_for("the mail link to open", opened_lines, 30))
                 if not opened.startswith("mailto:") or "orvik@example.com" not in opened \
                         or "subject=OrvikHuevane" not in opened:
                     failures.append("opened %r" % opened)

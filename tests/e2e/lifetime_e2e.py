@@ -27,7 +27,7 @@ def main():
     app = sys.argv[1]
     s = Session()
     failures = []
-    conf = os.path.join(s.config, "Orvik", "OrvikHuevane.conf")
+    conf = s.settings_file
     try:
         proc = s.start(app)
         wid, left, top = s.wait_main_window(proc)

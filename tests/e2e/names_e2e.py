@@ -4,8 +4,6 @@
 desktop session: the window system's names of both windows are exactly their
 captions, and the About window's mail link reaches the desktop's opener
 (a stub xdg-open first on PATH that records its argument) as a valid address."""
-import os
-import stat
 import sys
 
 from e2elib import ABOUT_BUTTON, ABOUT_H, ABOUT_W, Session, report, run, wait_for
@@ -28,14 +26,7 @@ def main():
     app = sys.argv[1]
     s = Session()
     failures = []
-    record = os.path.join(s.tmp, "opened.txt")
-    stub_dir = os.path.join(s.tmp, "bin")
-    os.mkdir(stub_dir)
-    stub = os.path.join(stub_dir, "xdg-open")
-    with open(stub, "w") as f:
-        f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
-    os.chmod(stub, stat.S_IRWXU)
-    s.env["PATH"] = stub_dir + os.pathsep + s.env.get("PATH", "/usr/bin:/bin")
+    opened = s.record_opener()
     # No desktop session: the opener is found on PATH, not through a portal.
     for var in ("DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
         s.env.pop(var, None)
@@ -53,14 +44,8 @@ def main():
             failures.append("About window names %r" % names(s, about))
 
         s.click(x + MAIL_LABEL[0], y + MAIL_LABEL[1])
-        def recorded():
-            if not os.path.exists(record):
-                return None
-            with open(record) as f:
-                text = f.read()
-            return text.endswith("\n") and text.splitlines()
         try:
-            got = wait_for("the opener to run", recorded, timeout=30)
+            got = wait_for("the opener to run", opened, timeout=30)
             if got != [MAIL_LINK]:
                 failures.append("the opener got %r, expected %r" % (got, [MAIL_LINK]))
         except AssertionError as e:

@@ -71,7 +71,7 @@ def main():
     app = sys.argv[1]
     s = Session()
     failures = []
-    conf = os.path.join(s.config, "Orvik", "OrvikHuevane.conf")
+    conf = s.settings_file
     try:
         # First start: centred, and the settings file exists and is empty.
         proc = s.start(app)

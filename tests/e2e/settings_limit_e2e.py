@@ -29,7 +29,7 @@ def main():
     app = sys.argv[1]
     s = Session()
     failures = []
-    conf = os.path.join(s.config, "Orvik", "OrvikHuevane.conf")
+    conf = s.settings_file
     try:
         # A first run leaves a file with a text of its own.
         proc = s.start(app)
