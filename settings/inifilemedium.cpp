@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <bit>
@@ -112,16 +113,10 @@ std::uint32_t foldedHash(const char *p, qsizetype n)
         const QByteArray folded = QString::fromUtf8(p, n).toCaseFolded().toUtf8();
         return hashFolded(folded.constData(), folded.size());
     }
-    if (n < kShortName) {
-        char lower[kShortName];
-        for (qsizetype i = 0; i < n; ++i)
-            lower[i] = asciiLower(p[i]);
-        return hashFolded(lower, n);
-    }
-    std::uint64_t h = 14695981039346656037ull;
+    QVarLengthArray<char, 64> lower(n);
     for (qsizetype i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(asciiLower(p[i]))) * 1099511628211ull;
-    return std::uint32_t(h ^ (h >> 32));
+        lower[i] = asciiLower(p[i]);
+    return hashFolded(lower.constData(), n);
 }
 
 bool sameName(const char *a, qsizetype an, const char *b, qsizetype bn)
