@@ -72,6 +72,12 @@ PASTELS = [(255, 182, 193), (255, 218, 185), (255, 250, 160), (189, 252, 201),
            (173, 216, 230), (216, 191, 216), (175, 238, 238), (251, 206, 177),
            (200, 162, 220), (170, 240, 170), (150, 200, 245), (255, 204, 229)]
 
+# The picture's design on a 48-unit grid: the window's left, right, top and
+# bottom edges, its title bar's height, and the arrow (see arrow_shape()).
+FRAME = (2, 46, 5, 43)
+TITLE_BAR = 9
+ARROW = dict(cx=37, cy=28, r=6, t=3.2, tail=9, head_len=6, head_half=4.5)
+
 
 def arrow_shape(cx, cy, r, t, tail, head_len, head_half, grow=0.0):
     """The curved arrow: a tail rising on x = cx - r from cy + tail to cy, a
@@ -103,8 +109,8 @@ def draw_window_picture(c, size):
     def q(v):
         return int(round(v * u))
 
-    x0, x1, y0, y1 = q(2), q(46), q(5), q(43)
-    bar = max(4, q(9))
+    x0, x1, y0, y1 = (q(v) for v in FRAME)
+    bar = max(4, q(TITLE_BAR))
     c.rect(x0, y0, x1, y1, BORDER)
     c.rect(x0 + 1, y0 + 1, x1 - 1, y0 + bar, TITLE)
     c.rect(x0 + 1, y0 + bar, x1 - 1, y1 - 1, BODY)
@@ -127,7 +133,7 @@ def draw_window_picture(c, size):
             c.rect(sx, sy, sx + cell, sy + cell, col)
     # The white curved arrow, outlined in black.
     if size >= 32:
-        shape = dict(cx=37 * u, cy=28 * u, r=6 * u, t=3.2 * u, tail=9 * u, head_len=6 * u, head_half=4.5 * u)
+        shape = {k: v * u for k, v in ARROW.items()}
         grow = 1.0 * u
     else:
         # Too small to draw from the outline: placed pixel by pixel instead.
@@ -166,7 +172,7 @@ def draw_large_icon(size):
     hairline."""
     c = draw_window_picture(Canvas(size, size), size)
     u = size / 48.0
-    x0, x1, y0, y1 = (int(round(v * u)) for v in (2, 46, 5, 43))
+    x0, x1, y0, y1 = (int(round(v * u)) for v in FRAME)
     w = max(1, int(round(u)))
     c.rect(x0, y0, x1, y0 + w, BORDER)
     c.rect(x0, y1 - w, x1, y1, BORDER)
@@ -175,11 +181,11 @@ def draw_large_icon(size):
     # The arrow again, its straight edges moved onto whole pixels: the tail
     # and the head's back, outline and all, end on pixel borders, so only the
     # curve and the slanted sides are soft.
-    t = 2 * max(1, int(round(1.6 * u)))
-    left = int(round(31 * u - t / 2))
-    r = int(round(6 * u))
-    shape = dict(cx=left + t / 2 + r, cy=int(round(28 * u)), r=r, t=t, tail=int(round(9 * u)),
-                 head_len=int(round(6 * u)), head_half=int(round(4.5 * u)))
+    t = 2 * max(1, int(round(ARROW["t"] / 2 * u)))
+    left = int(round((ARROW["cx"] - ARROW["r"]) * u - t / 2))
+    r = int(round(ARROW["r"] * u))
+    shape = dict(cx=left + t / 2 + r, cy=int(round(ARROW["cy"] * u)), r=r, t=t, tail=int(round(ARROW["tail"] * u)),
+                 head_len=int(round(ARROW["head_len"] * u)), head_half=int(round(ARROW["head_half"] * u)))
     c.rect(int(28 * u), int(16 * u), int(45 * u), y1 - w, BODY)
     c.shape(arrow_shape(grow=max(1, int(u)), **shape), BORDER)
     c.shape(arrow_shape(**shape), (255, 255, 255))
@@ -195,7 +201,7 @@ def icon_svg():
     def rect(x0, y0, x1, y1, col):
         return '  <rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>\n' % (x0, y0, x1 - x0, y1 - y0, hexc(col))
 
-    x0, x1, y0, y1, bar = 2, 46, 5, 43, 9
+    (x0, x1, y0, y1), bar = FRAME, TITLE_BAR
     out = rect(x0, y0, x1, y1, BORDER)
     out += rect(x0 + 1, y0 + 1, x1 - 1, y0 + bar, TITLE)
     out += rect(x0 + 1, y0 + bar, x1 - 1, y1 - 1, BODY)
@@ -209,7 +215,8 @@ def icon_svg():
         out += rect(sx + 1, sy + 1, sx + cell - 1, sy + cell - 1, PASTELS[k])
     # The arrow of arrow_shape(): tail, quarter ring, head; the outline is the
     # same arrow grown by one unit, drawn first in black.
-    cx, cy, r, t, tail, head_len, head_half = 37, 28, 6, 3.2, 9, 6, 4.5
+    cx, cy, r, t, tail, head_len, head_half = (ARROW[k] for k in ("cx", "cy", "r", "t", "tail", "head_len",
+                                                                     "head_half"))
     for grow, col in ((1.0, BORDER), (0.0, (255, 255, 255))):
         half = t / 2 + grow
         base_x, tip_x = cx - grow, cx + head_len + grow * 1.6
