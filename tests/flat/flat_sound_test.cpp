@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The click: the test hook, the real ALSA path through a file PCM written by
-// a child process, a device that never finishes, and malformed wave data.
+// a child process, a device that never finishes or lets go too late, and
+// malformed wave data.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "ui/flat/flatresources.h"
 #include "ui/flat/flatsound.h"
@@ -35,6 +38,19 @@ int PlayStuckTwice()
     const bool second = TFlatSound::PlayWave(ClickSoundWave());
     std::printf("first=%d second=%d\n", int(first), int(second));
     std::fflush(stdout);
+    return 0;
+}
+
+// Child mode: one click on a device that lets go only once the caller has
+// given up; says so, then stays until its input ends so the worker can.
+int PlayLate()
+{
+    const bool played = TFlatSound::PlayWave(ClickSoundWave());
+    std::printf("played=%d\n", int(played));
+    std::fflush(stdout);
+    char c;
+    while (std::fread(&c, 1, 1, stdin) == 1) {
+    }
     return 0;
 }
 
@@ -118,6 +134,43 @@ private slots:
                  QByteArray("first=0 second=0"));
     }
 
+    // A device that becomes ready only after the caller has given up (the
+    // pipe gets its reader then) is closed without the click: no sound comes
+    // late, out of step with what the user did.
+    void aLateDeviceGetsNoSound()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("out.raw"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QFile conf(dir.filePath(QStringLiteral("asound.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("pcm.!default {\n type file\n slave { pcm { type null } }\n"
+                                  " file \"%1\"\n format \"raw\"\n}\n")
+                       .arg(fifo)
+                       .toUtf8());
+        conf.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ALSA_CONFIG_PATH"), conf.fileName());
+        child.setProcessEnvironment(env);
+        child.start(self, {QStringLiteral("--play-late")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("played=0"));
+        // Now the device opens; the worker closes it again at once.
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QByteArray heard;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            heard.append(buffer, n);
+        ::close(fd);
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(heard.size(), 0);
+    }
+
     void malformedWavesAreRejected_data()
     {
         QTest::addColumn<QByteArray>("wave");
@@ -153,6 +206,8 @@ int main(int argc, char **argv)
         return PlayAndReport(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--play-stuck") == 0)
         return PlayStuckTwice();
+    if (argc == 2 && std::strcmp(argv[1], "--play-late") == 0)
+        return PlayLate();
     QCoreApplication app(argc, argv);
     FlatSoundTest::self = QCoreApplication::applicationFilePath();
     FlatSoundTest test;
