@@ -98,6 +98,14 @@ def start(s, user, args, env, out=subprocess.DEVNULL):
     return proc
 
 
+def wait_for_quietly(probe, timeout):
+    """probe's value once it holds within timeout, else None."""
+    try:
+        return wait_for("", probe, timeout)
+    except AssertionError:
+        return None
+
+
 def windows(user, env, title):
     """The sway views with that title, as (x, y, width, height)."""
     sock = glob.glob(os.path.join(user.runtime, "sway-ipc.*.sock"))
@@ -227,16 +235,19 @@ def main():
         def notes():
             return len(windows(user, env, DIALOG)) - 1
 
-        def press_pick(expected):
+        def press_pick():
+            """Alt+P (the button's mnemonic) until one more PickColor call
+            shows; pressed again only where the first press found no button
+            yet (the portal's version still on its way)."""
+            before = picks()
+
             def pressed():
-                if picks() < expected:
-                    s.key("alt+p")
-                    time.sleep(0.5)
-                return picks() >= expected
-            wait_for("PickColor call %d" % expected, pressed, timeout=30)
+                s.key("alt+p")
+                return wait_for_quietly(lambda: picks() > before, 3)
+            wait_for("a PickColor call", pressed, timeout=60)
 
         # 1. The backend refuses: the note comes up over the dialog; Return closes it.
-        press_pick(1)
+        press_pick()
         try:
             wait_for("the failure note", lambda: notes() == 1, timeout=60)
             s.key("Return")
@@ -247,10 +258,9 @@ def main():
         # 2. The backend frozen: a pick stays pending; pressing again closes it
         # and asks anew, and the dialog goes on answering.
         backend.send_signal(signal.SIGSTOP)
-        press_pick(2)
-        time.sleep(1)
+        press_pick()
         closes = bus_log.count("interface=org.freedesktop.portal.Request; member=Close")
-        press_pick(3)
+        press_pick()
         try:
             wait_for("Request.Close of the pending pick",
                      lambda: bus_log.count("interface=org.freedesktop.portal.Request; member=Close") > closes,
