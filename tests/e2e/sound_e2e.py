@@ -4,7 +4,7 @@
 private session bus and runtime folder, ALSA's default device routed to them
 by an .asoundrc in the test's own home. Twice: with no output device at all
 (the server takes the click and never plays it) and with a null sink (the
-click plays). Each time a click on the colour panel must open the colour
+click plays, and is recorded from the sink's monitor). Each time a click on the colour panel must open the colour
 dialog, and Close must then end the program normally, also with the first
 click still held by the server. Exits 77 (skipped) where PipeWire, WirePlumber
 or PipeWire's ALSA plugin is not installed or the server does not start.
@@ -12,8 +12,11 @@ Usage: sound_e2e.py <orvhuevane>"""
 import glob
 import os
 import shutil
+import signal
+import struct
 import subprocess
 import sys
+import wave
 
 from e2elib import CLOSE_BUTTON, Session, report, run, wait_for
 
@@ -51,6 +54,14 @@ def start(s, args, env):
     proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     s.procs.append(proc)
     return proc
+
+
+def loud_samples(path):
+    """How many samples of a 16-bit mono recording stand out of silence."""
+    with wave.open(path) as w:
+        data = w.readframes(w.getnframes())
+    samples = struct.unpack("<%dh" % (len(data) // 2), data)
+    return sum(1 for v in samples if abs(v) > 1000)
 
 
 def streams(env):
@@ -145,7 +156,24 @@ def main():
 
         run(["pw-cli", "create-node", "adapter", NULL_SINK], env)
         wait_for("the null sink", sinks, timeout=30)
+        # What reaches the sink, from its monitor: the clicks of the panel and
+        # of Close must be heard there in full.
+        recording = os.path.join(s.tmp, "heard.wav")
+        recorder = subprocess.Popen(["pw-record", "-P", "{ stream.capture.sink = true }", "--target",
+                                     "huevane-null", "--format", "s16", "--rate", "22050", "--channels", "1",
+                                     recording], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        s.procs.append(recorder)
+        # Recording once WirePlumber has linked it to the sink: its links
+        # are then the only ones.
+        wait_for("the recorder's link", lambda: "PipeWire:Interface:Link" in run(["pw-cli", "ls", "Link"], env).stdout,
+                 timeout=30)
         click_opens_dialog_and_close_ends(s, app, env, "null sink", failures, stuck=False)
+        recorder.send_signal(signal.SIGINT)
+        recorder.wait(timeout=30)
+        # The click holds 478 such samples at 22050 per second.
+        heard = loud_samples(recording)
+        if heard < 2 * 400:
+            failures.append("null sink: the two clicks were not heard in full (%d loud samples)" % heard)
         if streams(env) != 0:
             failures.append("a playback stream outlived its program")
     finally:

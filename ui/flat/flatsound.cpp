@@ -25,8 +25,9 @@ std::function<void()> &PlayHook()
 void SilentAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
 // How much longer than the sound itself a caller waits for the device to
-// open, play and drain it.
-constexpr std::chrono::milliseconds PlayMargin{500};
+// open, play and drain it. A sound server takes a few tenths of a second to
+// start a stream and drain it, more on a busy machine.
+constexpr std::chrono::milliseconds PlayMargin{1000};
 
 struct WaveData {
     int channels = 0;
