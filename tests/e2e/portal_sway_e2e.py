@@ -130,8 +130,8 @@ def windows(user, env, title):
 
 def main():
     app = sys.argv[1]
-    missing = [p for p in ("sway", "swaymsg", "dbus-monitor", "pipewire", PORTAL, BACKEND, GTK_BACKEND,
-                                       PERMISSION_STORE) if not shutil.which(p)]
+    programs = ("sway", "swaymsg", "dbus-monitor", "pipewire", PORTAL, BACKEND, GTK_BACKEND, PERMISSION_STORE)
+    missing = [p for p in programs if not shutil.which(p)]
     if missing:
         print("portal_sway_e2e: skipped, not installed: " + ", ".join(missing))
         return SKIP
@@ -142,8 +142,9 @@ def main():
         env = dict(s.env)
         env.update({"HOME": user.home, "XDG_RUNTIME_DIR": user.runtime, "XDG_CONFIG_HOME": user.home + "/config",
                     "XDG_CURRENT_DESKTOP": "sway", "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
-                    "WLR_LIBINPUT_NO_DEVICES": "1", "WAYLAND_DISPLAY": "wayland-huevane"})
-        env.pop("SWAYSOCK", None)
+                    "WLR_LIBINPUT_NO_DEVICES": "1"})
+        for name in ("SWAYSOCK", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
         conf = user.write("bus.conf", BUS_CONF % user.home)
         bus = start(s, user, ["dbus-daemon", "--config-file=" + conf, "--nofork", "--print-address"], env,
                     subprocess.PIPE)
@@ -152,19 +153,16 @@ def main():
         sway_config = user.write("sway.conf", SWAY_CONFIG)
         sway = start(s, user, ["sway", "-c", sway_config], env, subprocess.PIPE)
         sway_out = Lines(sway)
-        # sway names its own socket; the variable above is what it is told.
-        socket = os.path.join(user.runtime, "wayland-huevane")
 
-        def sway_up():
-            return sway.poll() is not None or (os.path.exists(socket)
-                                                or glob.glob(os.path.join(user.runtime, "wayland-*")))
-        wait_for("sway", sway_up, timeout=60)
+        def sockets():
+            """The Wayland sockets sway has made (it names them itself)."""
+            return [os.path.basename(p) for p in glob.glob(os.path.join(user.runtime, "wayland-*"))
+                    if not p.endswith(".lock")]
+        wait_for("sway", lambda: sway.poll() is not None or sockets(), timeout=60)
         if sway.poll() is not None:
             print("portal_sway_e2e: skipped, sway does not start here: " + "\n".join(sway_out.lines[-20:]))
             return SKIP
-        sockets = [os.path.basename(p) for p in glob.glob(os.path.join(user.runtime, "wayland-*"))
-                   if not p.endswith(".lock")]
-        env["WAYLAND_DISPLAY"] = sockets[0]
+        env["WAYLAND_DISPLAY"] = sockets()[0]
 
         # The backend also serves screen casts and will not start without PipeWire.
         pipewire = start(s, user, ["pipewire"], env)
@@ -216,8 +214,8 @@ def main():
             print("portal_sway_e2e: skipped, Qt has no Wayland platform here")
             return SKIP
         # sway floats the fixed-size window in the middle of its output, which
-        # fills the Xvfb screen from its top-left corner.
-        # sway maps it first and places it then: take the place once it holds.
+        # fills the Xvfb screen from its top-left corner; it maps the window
+        # first and places it then, so the place is taken once it holds.
         def settled():
             before = windows(user, env, "OrvikHuevane")
             time.sleep(0.5)
