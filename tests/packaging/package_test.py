@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Builds the Debian package with scripts/package.sh, lists it and checks the
-list, runs lintian on it, extracts it into a temporary root, validates the
-desktop entry and the AppStream metadata it installs, checks its icons, and
-starts the packaged program under Xvfb until its window maps."""
+"""Builds the Debian package with scripts/package.sh from two clones of the
+commit at different paths and compares the two byte for byte, then lists it
+and checks the list and its dependencies, runs lintian on it, extracts it
+into a temporary root, validates the desktop entry and the AppStream metadata
+it installs, checks its icons, and starts the packaged program under Xvfb
+until its window maps. Outside a git checkout it builds the source tree once."""
 import configparser
 import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -50,8 +53,12 @@ def check_package(deb, failures):
     info = sh(["dpkg-deb", "--info", deb]).stdout
     show("dpkg-deb --info", info)
     fields = dict(re.findall(r"^ (\S+): (.*)$", info, re.M))
-    if not re.search(r"\blibqt6widgets6\b", fields.get("Depends", "")):
+    depends = [d.strip() for d in fields.get("Depends", "").split(",")]
+    if not any(re.match(r"libqt6widgets6\b", d) for d in depends):
         failures.append("Depends not computed from the binary: %r" % fields.get("Depends"))
+    # The layout is measured in Liberation Sans.
+    if "fonts-liberation | fonts-liberation2" not in depends:
+        failures.append("Depends lacks the fonts: %r" % fields.get("Depends"))
     if "qt6-wayland" not in fields.get("Recommends", ""):
         failures.append("qt6-wayland not recommended: %r" % fields.get("Recommends"))
 
@@ -140,17 +147,66 @@ def check_runs(root, wm_class, failures):
         s.close()
 
 
-def main():
-    source, build = sys.argv[1], sys.argv[2]
-    failures = []
-    made = sh([os.path.join(source, "scripts/package.sh"), build], env=dict(os.environ, HUEVANE_SKIP_SETUP="1"),
+def build_package(source, build):
+    """scripts/package.sh of source into build; the package's path, or None."""
+    env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    made = sh([os.path.join(source, "scripts/package.sh"), build], env=dict(env, HUEVANE_SKIP_SETUP="1"),
               timeout=3000)
     if made.returncode != 0:
         print(made.stdout[-5000:], made.stderr[-5000:])
-        return report("package_test", ["scripts/package.sh failed with %d" % made.returncode])
+        return None
     deb = made.stdout.strip().splitlines()[-1]
-    if glob.glob(os.path.join(build, "*.deb")) != [deb]:
-        return report("package_test", ["no single package in %s: %s" % (build, made.stdout[-2000:])])
+    return deb if glob.glob(os.path.join(build, "*.deb")) == [deb] else None
+
+
+def compare_packages(debs, failures):
+    """The packages of two clones are one file; if not, which members differ."""
+    blobs = [open(d, "rb").read() for d in debs]
+    if blobs[0] == blobs[1]:
+        print("---- the two clones' packages are identical: %d bytes" % len(blobs[0]))
+        return
+    differing = []
+    with tempfile.TemporaryDirectory(prefix="huevane-debs-") as tmp:
+        roots = []
+        for i, deb in enumerate(debs):
+            root = os.path.join(tmp, str(i))
+            sh(["dpkg-deb", "-R", deb, root]).check_returncode()
+            roots.append(root)
+        for d, _, fs in os.walk(roots[0]):
+            for f in fs:
+                a = os.path.join(d, f)
+                b = os.path.join(roots[1], os.path.relpath(a, roots[0]))
+                if not os.path.exists(b) or open(a, "rb").read() != open(b, "rb").read():
+                    differing.append(os.path.relpath(a, roots[0]))
+    failures.append("the packages of two clones differ (%d and %d bytes); files that differ: %s"
+                    % (len(blobs[0]), len(blobs[1]), differing or "none, only time stamps or order"))
+
+
+def main():
+    source, build = sys.argv[1], sys.argv[2]
+    failures = []
+    commit = sh(["git", "-C", source, "rev-parse", "HEAD"]).stdout.strip()
+    shutil.rmtree(build, ignore_errors=True)
+    os.makedirs(build)
+    if commit:
+        # Two clones at paths of different lengths, each built inside itself.
+        debs = []
+        for name in ("a", "second-clone"):
+            clone = os.path.join(build, name)
+            sh(["git", "clone", "--quiet", "--no-checkout", source, clone]).check_returncode()
+            sh(["git", "-C", clone, "checkout", "--quiet", commit]).check_returncode()
+            deb = build_package(clone, os.path.join(clone, "build-package"))
+            if not deb:
+                return report("package_test", ["scripts/package.sh failed in a clone of %s" % commit])
+            debs.append(deb)
+        compare_packages(debs, failures)
+        deb = debs[0]
+        if sh(["git", "-C", source, "status", "--porcelain", "--untracked-files=no"]).stdout.strip():
+            print("---- NOTE: built from commit %s; the working tree's changes are not in the package" % commit)
+    else:
+        deb = build_package(source, os.path.join(build, "build-package"))
+        if not deb:
+            return report("package_test", ["scripts/package.sh failed"])
 
     check_package(deb, failures)
     with tempfile.TemporaryDirectory(prefix="huevane-root-") as root:
