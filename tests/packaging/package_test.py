@@ -105,6 +105,8 @@ def check_installed(root, failures):
     if categories != [c for c in entry.get("Categories", "").split(";") if c]:
         failures.append("metainfo categories %s differ from the desktop entry's %r"
                         % (categories, entry.get("Categories")))
+    if entry.get("StartupNotify") != "true":
+        failures.append("the desktop entry does not announce startup notification")
     if [r.get("version") for r in component.iter("release")][:1] != ["1.3"]:
         failures.append("the newest release is not 1.3")
 
@@ -130,12 +132,29 @@ def check_runs(root, wm_class, failures):
         failures.append("packaged --version: exit %d, %r" % (r.returncode, r.stdout + r.stderr))
     s = Session()
     try:
+        # The launcher's startup notification ends with a message to the root
+        # window once the window shows (StartupNotify=true relies on it).
+        spy_log = os.path.join(s.tmp, "root-messages.txt")
+        with open(spy_log, "w") as log:
+            spy = subprocess.Popen(["xev", "-root", "-event", "property"], env=s.env, stdout=log,
+                                   stderr=subprocess.DEVNULL)
+        s.procs.append(spy)
+
+        def spy_listens():
+            sh(["xprop", "-root", "-f", "_HUEVANE_PROBE", "8s", "-set", "_HUEVANE_PROBE", "1"], env=s.env)
+            return "_HUEVANE_PROBE" in open(spy_log).read()
+        wait_for("the root window spy", spy_listens, 30)
         # Qt's own options are ignored: this one would keep the window off the display.
-        proc = subprocess.Popen([app, "-platform", "offscreen"], env=s.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True)
+        proc = subprocess.Popen([app, "-platform", "offscreen"], env=dict(s.env, DESKTOP_STARTUP_ID="huevane_TIME1"),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         s.procs.append(proc)
         wid, _, _ = s.wait_main_window(proc)
         print("---- the packaged program's window mapped: %s" % wid)
+        try:
+            wait_for("the startup notification's end",
+                     lambda: "_NET_STARTUP_INFO_BEGIN" in open(spy_log).read(), 30)
+        except AssertionError as e:
+            failures.append(str(e))
         props = s.run_xdotool("getwindowpid", wid)
         xprop = sh(["xprop", "-id", wid, "WM_CLASS"], env=s.env, timeout=30).stdout
         classes = re.findall(r'"([^"]*)"', xprop)
