@@ -465,9 +465,6 @@ QRC = """<!DOCTYPE RCC>
     <file>MAINICON_16.png</file>
     <file>MAINICON_32.png</file>
     <file>MAINICON_48.png</file>
-    <file>MAINICON_64.png</file>
-    <file>MAINICON_128.png</file>
-    <file>MAINICON_256.png</file>
     <file>CURSOR_1.cur</file>
     <file>CURSOR_1.png</file>
     <file>ENC_001.wav</file>

@@ -25,7 +25,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Runs = 15;
+constexpr int DefaultRuns = 15;
 constexpr int Width = 507, Height = 175;
 
 pid_t spawn(const char *path, const std::string &display, const std::string &home)
@@ -114,8 +114,10 @@ template <typename T> T median(std::vector<T> v)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    // Rounds of the two programs in turn; the first argument, if given.
+    const int Runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : DefaultRuns;
     char home[] = "/tmp/huevane-bench-XXXXXX";
     if (!mkdtemp(home)) {
         std::perror("mkdtemp");
