@@ -110,12 +110,15 @@ THuevaneApplication::~THuevaneApplication() = default;
 int THuevaneApplication::Run(QWidget *mainWindow)
 {
     m_mainWindow = mainWindow;
-    setWindowIcon(MainIcon());
     CloseOnTerminationSignals();
     static WindowDestroyWatcher watcher;
     installNativeEventFilter(&watcher);
     // The start-up restore runs inside show() and may hold a box open there.
     mainWindow->show();
+    // Given once the window is on its way to the screen, the icon costs the
+    // start nothing and is sent once; given before, Qt decoded it first and
+    // sent it twice while creating the window.
+    setWindowIcon(MainIcon());
     if (m_terminating) {
         mainWindow->close();
         return 0;
@@ -243,6 +246,9 @@ void THuevaneApplication::ShowMessage(const std::string &message)
         return;
     }
 
+    // A box of the start-up restore comes before Run() gives the icon.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(MainIcon());
     QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, caption, ErrorBoxDisplayText(text), QMessageBox::Ok,
                     previous.data());
