@@ -15,8 +15,7 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]] && commit_time=$(git -C "$src" log -1 --forma
   export SOURCE_DATE_EPOCH=$commit_time
 fi
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHUEVANE_SANITIZE=OFF \
-      -DHUEVANE_BENCH=OFF \
+cmake --preset package -S "$src" -B "$build" \
       -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
       -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build" -j2
