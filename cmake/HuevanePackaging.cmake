@@ -31,7 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # cpack stamps every file and the archive with SOURCE_DATE_EPOCH; the
 # project's time stands in where the environment sets none.
 if(HUEVANE_SOURCE_DATE_EPOCH)
-  set(HUEVANE_CPACK_ENV ${CMAKE_BINARY_DIR}/HuevaneCPackEnv.cmake)
+  set(HUEVANE_CPACK_ENV ${PROJECT_BINARY_DIR}/HuevaneCPackEnv.cmake)
   file(WRITE ${HUEVANE_CPACK_ENV}
        "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${HUEVANE_SOURCE_DATE_EPOCH})\nendif()\n")
   set(CPACK_PROJECT_CONFIG_FILE ${HUEVANE_CPACK_ENV})
