@@ -27,8 +27,10 @@ ROOT = (3840, 1200)
 LEFT = (0, 0, 1920, 1200)
 RIGHT = (1920, 0, 1920, 1200)
 MIN_BUTTON = (472 + 8, 1 + 8)       # the title bar's minimise button, hint "Minimize"
-# Sessions per window manager: openbox gave a stale place in 2 to 4 of 5.
-RACE_SESSIONS = {"openbox": 8, "xfwm4": 4}
+# Sessions per window manager: openbox gave a stale place in 2 to 5 of 8, so
+# eight sessions see it all but surely; xfwm4 did not show it, and two
+# sessions check that its places are kept.
+RACE_SESSIONS = {"openbox": 8, "xfwm4": 2}
 # The stored place of every other session. xfwm4 sees only monitors that have
 # an output, so it moves a window on the right one (outputs "none") back onto
 # the left one: its place stays on the left.
