@@ -3,8 +3,6 @@
 
 #include "settings/workareas.h"
 
-#include "settings/workareas.h"
-
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>

@@ -46,6 +46,9 @@ public:
     int position() const { return m_position; }
     void setPosition(int position) { m_position = position; }
 
+    // Places the window before it is shown (see PlaceForShow).
+    void setVisible(bool visible) override;
+
     // Shows a colour on the panel, the channel texts and the swatches.
     void ShowColor(huevane::TColor color);
 
@@ -127,8 +130,6 @@ protected:
     void FormDeactivate();
 
     void paintEvent(QPaintEvent *event) override;
-    // Places the window before it is first shown (see PlaceForShow).
-    void setVisible(bool visible) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
