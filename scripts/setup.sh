@@ -19,8 +19,8 @@ PACKAGES=(
 # The Debian package: dependencies computed from the binary.
 PACKAGE_TOOLS=(dpkg-dev file)
 # Tests and benchmarks: clang with its sanitizers and libFuzzer, GoogleTest,
-# Google Benchmark, a private X server driven like a user, and the checkers
-# the package must pass.
+# Google Benchmark, a private X server driven like a user (with RandR monitors
+# and real window managers), and the checkers the package must pass.
 TEST_TOOLS=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
@@ -29,6 +29,7 @@ TEST_TOOLS=(
   dbus-daemon weston
   at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
   pipewire wireplumber pipewire-alsa sway xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  openbox xfwm4 x11-xserver-utils
 )
 
 case "${1:-}" in

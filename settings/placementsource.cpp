@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "settings/placementsource.h"
 
+#include "settings/workareas.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -123,7 +125,7 @@ bool TWidgetPlacement::isReachable(const TRect &rect) const
     }
     const auto screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
-        const QRect a = screen->availableGeometry();
+        const QRect a = ScreenWorkArea(screen);
         const qint64 aRight = qint64(a.x()) + a.width();
         const qint64 aBottom = qint64(a.y()) + a.height();
         const qint64 across = std::min(right, aRight) - std::max(left, qint64(a.x()));

@@ -5,10 +5,13 @@
 #include "core/errors.h"
 #include "ui/flat/systemcolors.h"
 #include "ui/flat/flatresources.h"
+#include "settings/workareas.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -89,6 +92,28 @@ public:
         QTimer::singleShot(0, app, [app, id] { app->NativeWindowDestroyed(id); });
         return false;
     }
+};
+
+// The error box. Without a window of its own to open over, Qt puts a box on
+// the monitor under the pointer when there are several; this one can be
+// given the monitor instead.
+class ErrorBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    void centreOn(QScreen *screen) { m_screen = screen; }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!m_screen || event->spontaneous())
+            return;
+        const QRect area = huevane::ScreenWorkArea(m_screen);
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+
+private:
+    QPointer<QScreen> m_screen;
 };
 
 } // namespace
@@ -250,9 +275,17 @@ void THuevaneApplication::ShowMessage(const std::string &message)
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(MainIcon());
     QPointer<QWidget> previous = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, caption, ErrorBoxDisplayText(text), QMessageBox::Ok,
-                    previous.data());
+    ErrorBox box(QMessageBox::Critical, caption, ErrorBoxDisplayText(text), QMessageBox::Ok, previous.data());
     box.setTextFormat(Qt::PlainText);
+    // With no active window (at start-up, before the main window is shown, or
+    // at the end, after it is hidden) the box goes on the main window's
+    // monitor, where the window is or is about to be shown.
+    const auto *app = qobject_cast<THuevaneApplication *>(QCoreApplication::instance());
+    if (!previous && app && app->m_mainWindow && screens().size() > 1) {
+        const QWidget *main = app->m_mainWindow;
+        QScreen *screen = QGuiApplication::screenAt(main->geometry().center());
+        box.centreOn(screen ? screen : main->screen());
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (previous && previous->isVisible()) {

@@ -75,6 +75,47 @@ private slots:
         QCOMPARE(int(p.arrow), corner);
     }
 
+    // Several monitors: the quarters of the monitor under the pointer, and
+    // the window kept on that monitor.
+    void placementOnMonitors_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QRect>("primary");
+        QTest::addColumn<QList<QRect>>("monitors");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("corner");
+        const QRect left(0, 0, 1920, 1200), right(1920, 0, 1920, 1200), small(1920, 0, 1280, 1024);
+        const QList<QRect> pair{left, right};
+        const QSize hint(100, 20);
+        using C = Corner;
+        QTest::newRow("primary as one screen") << QPoint(100, 100) << left << pair << hint << QRect(112, 112, 100, 20) << int(C::TopLeft);
+        QTest::newRow("primary, bottom-right") << QPoint(1900, 1190) << left << pair << hint << QRect(1795, 1165, 100, 20) << int(C::BottomRight);
+        QTest::newRow("top of the second") << QPoint(2410, 9) << left << pair << hint << QRect(2422, 21, 100, 20) << int(C::TopLeft);
+        QTest::newRow("its top-right") << QPoint(3800, 9) << left << pair << hint << QRect(3695, 14, 100, 20) << int(C::TopRight);
+        QTest::newRow("its left edge, half height") << QPoint(1920, 600) << left << pair << hint << QRect(1925, 575, 100, 20) << int(C::BottomLeft);
+        QTest::newRow("its half width") << QPoint(2880, 1190) << left << pair << hint << QRect(2775, 1165, 100, 20) << int(C::BottomRight);
+        QTest::newRow("primary on the right, pointer left") << QPoint(100, 100) << right << pair << hint << QRect(112, 112, 100, 20) << int(C::TopLeft);
+        QTest::newRow("primary on the right, pointer on it") << QPoint(2000, 100) << right << pair << hint << QRect(2012, 112, 100, 20) << int(C::TopLeft);
+        QTest::newRow("kept on a small monitor") << QPoint(1925, 90) << left << QList<QRect>{left, QRect(1920, 0, 300, 200)}
+                                                << QSize(250, 150) << QRect(1937, 50, 250, 150) << int(C::TopLeft);
+        QTest::newRow("no monitor under the pointer") << QPoint(2000, 1100) << left << QList<QRect>{left, small} << hint
+                                                     << QRect(1820, 1075, 100, 20) << int(C::BottomRight);
+    }
+
+    void placementOnMonitors()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(QRect, primary);
+        QFETCH(QList<QRect>, monitors);
+        QFETCH(QSize, size);
+        QFETCH(QRect, rect);
+        QFETCH(int, corner);
+        const HintPlacement p = PlaceHintOnMonitors(pointer, size, primary, monitors);
+        QCOMPARE(p.rect, rect);
+        QCOMPARE(int(p.arrow), corner);
+    }
+
     void sizeWrapsAtWordsAndShowsTextAsItIs()
     {
         const QFontMetrics fm(WindowFont());

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "flatfonts.h"
 #include "flatpalette.h"
 #include "flatwindow.h"
@@ -33,6 +35,27 @@ HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen)
     if (bottom && left)
         return {QRect(x + 5, y - 5 - h, w, h), S::Left, C::BottomLeft};
     return {QRect(x - 5 - w, y - 5 - h, w, h), S::Right, C::BottomRight};
+}
+
+HintPlacement PlaceHintOnMonitors(QPoint pointer, QSize size, QRect primaryScreen, const QList<QRect> &monitors)
+{
+    QRect monitor = primaryScreen;
+    if (!primaryScreen.contains(pointer)) {
+        for (const QRect &m : monitors) {
+            if (m.contains(pointer)) {
+                monitor = m;
+                break;
+            }
+        }
+    }
+    HintPlacement p = PlaceHint(pointer, size, monitor);
+    if (monitor.isEmpty())
+        return p;
+    // Kept inside, the top-left corner first where the window is too large.
+    QRect &r = p.rect;
+    r.moveLeft(std::max(monitor.left(), std::min(r.left(), monitor.left() + monitor.width() - r.width())));
+    r.moveTop(std::max(monitor.top(), std::min(r.top(), monitor.top() + monitor.height() - r.height())));
+    return p;
 }
 
 namespace {
@@ -287,7 +310,10 @@ void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
 {
     m_text = text;
     const QScreen *screen = QGuiApplication::primaryScreen();
-    m_placement = PlaceHint(pointer, hintSize(text), screen ? screen->geometry() : QRect());
+    QList<QRect> monitors;
+    for (const QScreen *s : QGuiApplication::screens())
+        monitors.append(s->geometry());
+    m_placement = PlaceHintOnMonitors(pointer, hintSize(text), screen ? screen->geometry() : QRect(), monitors);
     setGeometry(m_placement.rect);
     update();
     show();
