@@ -13,7 +13,7 @@ set -euo pipefail
 PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev libxkbcommon-dev
-  libasound2-dev
+  libasound2-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
 )
 # The Debian package: dependencies computed from the binary.
@@ -23,7 +23,7 @@ PACKAGE_TOOLS=(dpkg-dev file)
 # and real window managers), and the checkers the package must pass.
 TEST_TOOLS=(
   clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3 xclip
   lintian desktop-file-utils appstream librsvg2-bin man-db
   dbus-daemon weston
