@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "flatfonts.h"
 #include "flatpalette.h"
 #include "flatwindow.h"
@@ -33,6 +35,38 @@ HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen)
     if (bottom && left)
         return {QRect(x + 5, y - 5 - h, w, h), S::Left, C::BottomLeft};
     return {QRect(x - 5 - w, y - 5 - h, w, h), S::Right, C::BottomRight};
+}
+
+HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size)
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect primaryRect = primary ? primary->geometry() : QRect();
+    const HintPlacement placed = PlaceHint(pointer, size, primaryRect);
+    const QScreen *home = QGuiApplication::screenAt(pointer);
+    if (!home || home->geometry().contains(placed.rect.center()))
+        return placed;
+    const auto screens = QGuiApplication::screens();
+    const bool oneScale = std::all_of(screens.begin(), screens.end(), [home](const QScreen *s) {
+        return s->devicePixelRatio() == home->devicePixelRatio();
+    });
+    if (oneScale)
+        return placed;
+    // Each screen has coordinates of its own: its top-left corner in device
+    // pixels, its extent in its own logical pixels. The pointer is placed
+    // again in the coordinates of each screen in turn, from its device
+    // pixels, until the hint lands on the screen it was placed for.
+    const QPoint homeOrigin = home->geometry().topLeft();
+    const QPointF device = QPointF(homeOrigin) + QPointF(pointer - homeOrigin) * home->devicePixelRatio();
+    for (const QScreen *screen : screens) {
+        if (screen == home)
+            continue;
+        const QPoint origin = screen->geometry().topLeft();
+        const QPoint there = origin + ((device - QPointF(origin)) / screen->devicePixelRatio()).toPoint();
+        const HintPlacement placedThere = PlaceHint(there, size, primaryRect);
+        if (screen->geometry().contains(placedThere.rect.center()))
+            return placedThere;
+    }
+    return placed;
 }
 
 namespace {
@@ -79,10 +113,15 @@ protected:
         case QEvent::Enter:
             if (auto *w = qobject_cast<QWidget *>(watched); w && !qobject_cast<TFlatHintWindow *>(w->window())) {
                 m_pointer = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
-                // Qt also re-enters ancestors (after a mouse grab ends, for
-                // one); what counts is the widget really under the pointer.
-                QWidget *under = QApplication::widgetAt(m_pointer);
-                pointerOn(under && under->window() == w->window() ? under : w);
+                // Which widget the pointer is on is learnt from the enter and
+                // leave events alone: a global position maps to the wrong
+                // widget on a window straddling monitors of different scale.
+                // Qt enters the ancestors first, down to the widget under the
+                // pointer, and also re-enters ancestors (after a mouse grab
+                // ends, for one) while the pointer stays on a child.
+                if (!m_under || !w->isAncestorOf(m_under))
+                    m_under = w;
+                pointerOn(m_under);
             }
             break;
         case QEvent::MouseMove:
@@ -90,6 +129,9 @@ protected:
                 m_pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             break;
         case QEvent::Leave:
+            // Left for its parent, unless the parent's own leave follows.
+            if (auto *w = qobject_cast<QWidget *>(watched); w && (w == m_under || w->isAncestorOf(m_under)))
+                m_under = w->isWindow() ? nullptr : w->parentWidget();
             if (watched == m_control) {
                 m_wasShowing = m_window && m_window->isVisible();
                 m_showTimer.stop();
@@ -151,12 +193,16 @@ private:
         const bool quick = m_wasShowing || (m_window && m_window->isVisible());
         m_showTimer.stop();
         m_hideTimer.stop();
-        m_wasShowing = false;
         if (m_window)
             m_window->hide();
         m_control = owner;
-        if (owner && TFlatHint::isHintShown(owner))
+        // Passing through a panel on the way to the control under the pointer
+        // (its enter comes next) keeps the quick follow-on; the leave that
+        // began it ends it once this move is handled.
+        if (owner && TFlatHint::isHintShown(owner)) {
+            m_wasShowing = false;
             m_showTimer.start(quick ? TFlatHint::ReshowDelayMs : TFlatHint::ShowDelayMs);
+        }
     }
 
     void show()
@@ -179,6 +225,8 @@ private:
     }
 
     QPointer<QWidget> m_control;
+    // The innermost widget the pointer has entered and not left.
+    QPointer<QWidget> m_under;
     QPointer<TFlatHintWindow> m_window;
     QPoint m_pointer;
     QTimer m_showTimer;
@@ -286,8 +334,7 @@ QSize TFlatHintWindow::hintSize(const QString &text)
 void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
 {
     m_text = text;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    m_placement = PlaceHint(pointer, hintSize(text), screen ? screen->geometry() : QRect());
+    m_placement = PlaceHintOnScreens(pointer, hintSize(text));
     setGeometry(m_placement.rect);
     update();
     show();
