@@ -144,7 +144,7 @@ protected:
                 // window area under the pointer sends no Enter: the hint is
                 // gone, so the follow-on ends once this move is handled.
                 if (m_wasShowing)
-                    QMetaObject::invokeMethod(this, [this] { m_wasShowing = false; }, Qt::QueuedConnection);
+                    followOnForThisMove();
             }
             break;
         case QEvent::MouseButtonPress:
@@ -181,27 +181,33 @@ private:
         qApp->installEventFilter(this);
     }
 
+    void followOnForThisMove()
+    {
+        m_wasShowing = true;
+        QMetaObject::invokeMethod(this, [this] { m_wasShowing = false; }, Qt::QueuedConnection);
+    }
+
     void pointerOn(QWidget *w)
     {
         QWidget *owner = HintOwner(w);
-        if (owner == m_control) {
-            // Resting where no control has a hint ends the quick follow-on.
-            if (!owner)
-                m_wasShowing = false;
+        // Resting where no control has a hint ends the quick follow-on, once
+        // the move that left the last control is handled.
+        if (owner == m_control)
             return;
-        }
         const bool quick = m_wasShowing || (m_window && m_window->isVisible());
         m_showTimer.stop();
         m_hideTimer.stop();
         if (m_window)
             m_window->hide();
         m_control = owner;
-        // Passing through a panel on the way to the control under the pointer
-        // (its enter comes next) keeps the quick follow-on; the leave that
-        // began it ends it once this move is handled.
         if (owner && TFlatHint::isHintShown(owner)) {
             m_wasShowing = false;
             m_showTimer.start(quick ? TFlatHint::ReshowDelayMs : TFlatHint::ShowDelayMs);
+        } else if (quick) {
+            // Passing through a panel on the way to the control under the
+            // pointer (its enter comes next in this move) keeps the quick
+            // follow-on, until this move is handled.
+            followOnForThisMove();
         }
     }
 
