@@ -83,17 +83,14 @@ class Sway:
             time.sleep(0.2)
         else:
             raise OSError("sway did not start")
-        # sway's output windows all open at 0,0 on the Xvfb: put each at its place.
-        ids = run(["xdotool", "search", "--onlyvisible", "--name", ""], session.env).stdout.split()
-        windows = sorted((i for i in ids if self._is_output(i)), key=int)
-        for wid, (_, _, _, (x, y)) in zip(windows, OUTPUTS):
-            run(["xdotool", "windowmove", wid, str(x), str(y)], session.env)
-
-    def _is_output(self, wid):
-        out = run(["xdotool", "getwindowgeometry", "--shell", wid], self.s.env).stdout
-        v = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return (int(v.get("WIDTH", 0)), int(v.get("HEIGHT", 0))) in {(OUTPUT_W * sc, OUTPUT_H * sc)
-                                                                    for _, sc, _, _ in OUTPUTS}
+        # sway's output windows all open at 0,0 on the Xvfb: put each at its
+        # place (told apart by their sizes).
+        for wid in run(["xdotool", "search", "--onlyvisible", "--name", ""], session.env).stdout.split():
+            out = run(["xdotool", "getwindowgeometry", "--shell", wid], session.env).stdout
+            v = dict(line.split("=", 1) for line in out.split() if "=" in line)
+            for _, scale, _, (x, y) in OUTPUTS:
+                if (v.get("WIDTH"), v.get("HEIGHT")) == (str(OUTPUT_W * scale), str(OUTPUT_H * scale)):
+                    run(["xdotool", "windowmove", wid, str(x), str(y)], session.env)
 
     def msg(self, *args):
         socks = [n for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
@@ -121,6 +118,16 @@ class Sway:
             return walk(json.loads(self.msg("-r", "-t", "get_tree").stdout))
         except ValueError:
             return None
+
+    def place(self, title, output, x, y):
+        """Moves a window onto an output (its workspace there) and to a place
+        in the layout, as a user's keyboard move would."""
+        criteria = "[title=\"^%s$\"]" % title
+        self.msg(criteria, "move", "container", "to", "output", output)
+        self.msg(criteria, "move", "absolute", "position", str(x), str(y))
+        # The look under the pointer needs the window active.
+        self.msg(criteria, "focus")
+        wait_for("%s on %s" % (title, output), lambda: (self.window(title) or (0, 0))[:2] == (x, y), 10)
 
     def pointer(self, x, y):
         """Moves the pointer to a place in sway's layout."""
@@ -161,8 +168,7 @@ def check_hover_leaves(sway, failures):
     """Onto the Close button, then off the window onto bare desktop: the
     look under the pointer goes, on the 1x and on the 2x output."""
     for name, scale, (lx, ly), _ in OUTPUTS:
-        sway.msg("[title=\"^OrvikHuevane$\"]", "move", "position", str(lx + 40), str(ly + 40))
-        wait_for("the window on " + name, lambda: sway.window("OrvikHuevane")[:2] == (lx + 40, ly + 40), 10)
+        sway.place("OrvikHuevane", name, lx + 40, ly + 40)
         # The output's scale reaches the window after the move.
         time.sleep(1)
         x, y = lx + 40, ly + 40
@@ -172,9 +178,7 @@ def check_hover_leaves(sway, failures):
         try:
             wait_for(name + ": the look under the pointer", lambda: sway.at(*corner) == WHITE, 5)
         except AssertionError as e:
-            failures.append("%s (window at %s) %s" % (e, sway.window("OrvikHuevane"), run(["xdotool", "getmouselocation"], sway.s.env).stdout))
-            for i in run(["xdotool", "search", "--onlyvisible", "--name", ""], sway.s.env).stdout.split():
-                print(i, run(["xdotool", "getwindowgeometry", i], sway.s.env).stdout.replace("\n", " "))
+            failures.append(str(e))
             continue
         sway.pointer(x + CLOSE_BUTTON[0], y + 175 + 100)
         try:
@@ -186,8 +190,7 @@ def check_hover_leaves(sway, failures):
 
 def check_about_picture(sway, failures):
     name, scale, (lx, ly), _ = OUTPUTS[1]
-    sway.msg("[title=\"^OrvikHuevane$\"]", "move", "position", str(lx + 40), str(ly + 40))
-    wait_for("the window on " + name, lambda: sway.window("OrvikHuevane")[:2] == (lx + 40, ly + 40), 10)
+    sway.place("OrvikHuevane", name, lx + 40, ly + 40)
     sway.click(lx + 40 + ABOUT_BUTTON[0], ly + 40 + ABOUT_BUTTON[1])
     about = wait_for("the About window", lambda: sway.window("About"), 20)
     sway.pointer(lx + OUTPUT_W - 2, ly + OUTPUT_H - 2)
