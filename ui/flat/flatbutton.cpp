@@ -156,6 +156,8 @@ bool TFlatButton::event(QEvent *event)
     case QEvent::EnabledChange:
         if (!isVisible() || !isEnabled()) {
             m_mouseHeld = false;
+            if (!isVisible())
+                m_pointerInside = false;
             setHot(false);
         }
         break;

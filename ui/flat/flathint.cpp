@@ -42,8 +42,12 @@ HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size)
     const QScreen *primary = QGuiApplication::primaryScreen();
     const QRect primaryRect = primary ? primary->geometry() : QRect();
     const HintPlacement placed = PlaceHint(pointer, size, primaryRect);
+    // A Wayland compositor gives all outputs one logical space (and places
+    // the hint itself); only the screens of the X11 platform each have
+    // coordinates of their own.
     const QScreen *home = QGuiApplication::screenAt(pointer);
-    if (!home || home->geometry().contains(placed.rect.center()))
+    if (!home || home->geometry().contains(placed.rect.center())
+        || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return placed;
     const auto screens = QGuiApplication::screens();
     const bool oneScale = std::all_of(screens.begin(), screens.end(), [home](const QScreen *s) {
@@ -51,8 +55,8 @@ HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size)
     });
     if (oneScale)
         return placed;
-    // Each screen has coordinates of its own: its top-left corner in device
-    // pixels, its extent in its own logical pixels. The pointer is placed
+    // A screen's coordinates: its top-left corner in device pixels, its
+    // extent in its own logical pixels. The pointer is placed
     // again in the coordinates of each screen in turn, from its device
     // pixels, until the hint lands on the screen it was placed for.
     const QPoint homeOrigin = home->geometry().topLeft();
