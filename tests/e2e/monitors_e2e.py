@@ -15,11 +15,12 @@ both monitors at 1x or both at 2x.
   whichever monitor the pointer is on."""
 import os
 import re
+import subprocess
 import sys
 import time
 
 from e2elib import ABOUT_BUTTON, CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report, run, wait_for
-from scale_e2e import PICTURE_2X, WINDOW, Shot, png_pixels
+from scale_e2e import PICTURE_2X, png_pixels
 
 SCREEN = (3840, 1200)
 BORDER_X = 1920
@@ -77,17 +78,34 @@ def settled(s, wid, size, what):
     for _ in range(20):
         time.sleep(0.3)
         g = geometry(s, wid)
-        image = crop(Shot(s), g)
+        image = grab(s, g)
         if image == last:
             return g
         last = image
     return geometry(s, wid)
 
 
-def crop(shot, rect):
-    """The rows of a part of a screenshot, each as RGB bytes."""
+def grab(s, rect):
+    """The rows of a part of the screen, each as RGB bytes (a part only: the
+    whole 3840-pixel screen is slow to read on a loaded machine)."""
     x, y, w, h = rect
-    return [shot.data[((y + j) * shot.w + x) * 3:((y + j) * shot.w + x + w) * 3] for j in range(h)]
+    ppm = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8",
+                          "ppm:-"], env=s.env, capture_output=True, timeout=30).stdout
+    # "P6", width, height and 255, each followed by one whitespace byte.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        end = pos
+        while ppm[end:end + 1] not in (b" ", b"\n", b"\t", b"\r"):
+            end += 1
+        fields.append(ppm[pos:end])
+        pos = end + 1
+    gw, gh = int(fields[1]), int(fields[2])
+    data = ppm[pos:]
+    return [data[j * gw * 3:(j + 1) * gw * 3] for j in range(gh)]
+
+
+def pixel(s, x, y):
+    return tuple(grab(s, (x, y, 1, 1))[0])
 
 
 def compare(failures, what, image, reference):
@@ -116,12 +134,12 @@ def references(app):
         s, proc, wid = start(app, scales)
         try:
             g = settled(s, wid, (MAIN_W * scale, MAIN_H * scale), "the %dx main window" % scale)
-            refs[scale] = crop(Shot(s), g)
+            refs[scale] = grab(s, g)
             s.click(g[0] + ABOUT_BUTTON[0] * scale, g[1] + ABOUT_BUTTON[1] * scale)
             about = wait_for("the About window", lambda: window_id(s, "About"))
             s.run_xdotool("mousemove", *map(str, AWAY))
             a = settled(s, about, (350 * scale, 306 * scale), "the %dx About window" % scale)
-            refs["picture", scale] = crop(Shot(s), (a[0] + 8 * scale, a[1] + 32 * scale, 48 * scale, 48 * scale))
+            refs["picture", scale] = grab(s, (a[0] + 8 * scale, a[1] + 32 * scale, 48 * scale, 48 * scale))
         finally:
             s.close()
     source = [b"".join(bytes(p) for p in row) for row in png_pixels(PICTURE_2X)]
@@ -141,7 +159,7 @@ def check_moves(app, refs, failures):
         if not g or g[:2] != (2280, 300):
             failures.append("opened on the 2x monitor: geometry %s, want 2280,300 1014x350" % (geometry(s, wid),))
             return
-        compare(failures, "opened on the 2x monitor", crop(Shot(s), g), refs[2])
+        compare(failures, "opened on the 2x monitor", grab(s, g), refs[2])
 
         # Moved by the window system onto the 1x monitor: drawn whole at 1x.
         s.run_xdotool("windowmove", wid, "300", "300")
@@ -149,7 +167,7 @@ def check_moves(app, refs, failures):
         if not g:
             failures.append("moved onto the 1x monitor: %s, want %dx%d" % (geometry(s, wid)[2:], MAIN_W, MAIN_H))
         else:
-            compare(failures, "moved onto the 1x monitor", crop(Shot(s), g), refs[1])
+            compare(failures, "moved onto the 1x monitor", grab(s, g), refs[1])
         # Back onto the 2x monitor.
         s.run_xdotool("windowmove", wid, "2400", "500")
         g = settled(s, wid, (2 * MAIN_W, 2 * MAIN_H), "the window moved onto 2x")
@@ -157,7 +175,7 @@ def check_moves(app, refs, failures):
             failures.append("moved onto the 2x monitor: %s, want %dx%d" % (geometry(s, wid)[2:], 2 * MAIN_W,
                                                                           2 * MAIN_H))
         else:
-            compare(failures, "moved onto the 2x monitor", crop(Shot(s), g), refs[2])
+            compare(failures, "moved onto the 2x monitor", grab(s, g), refs[2])
 
         # The About window opens on the main window's monitor, at 2x.
         g = g or geometry(s, wid)
@@ -169,7 +187,7 @@ def check_moves(app, refs, failures):
             failures.append("About opened on the 2x monitor: %s, want 700x612" % (geometry(s, about)[2:],))
         else:
             compare(failures, "About picture opened on the 2x monitor",
-                    crop(Shot(s), (a[0] + 16, a[1] + 64, 96, 96)), refs["picture", 2])
+                    grab(s, (a[0] + 16, a[1] + 64, 96, 96)), refs["picture", 2])
         # Moved onto the 1x monitor: the small picture, at the window's size.
         s.run_xdotool("windowmove", about, "400", "400")
         a = settled(s, about, (350, 306), "the About window moved onto 1x")
@@ -177,7 +195,7 @@ def check_moves(app, refs, failures):
             failures.append("About moved onto the 1x monitor: %s, want 350x306" % (geometry(s, about)[2:],))
         else:
             compare(failures, "About picture moved onto the 1x monitor",
-                    crop(Shot(s), (a[0] + 8, a[1] + 32, 48, 48)), refs["picture", 1])
+                    grab(s, (a[0] + 8, a[1] + 32, 48, 48)), refs["picture", 1])
         # And back onto the 2x monitor: the double-size picture again.
         s.run_xdotool("windowmove", about, "2400", "300")
         a = settled(s, about, (700, 612), "the About window moved onto 2x")
@@ -185,7 +203,7 @@ def check_moves(app, refs, failures):
             failures.append("About moved onto the 2x monitor: %s, want 700x612" % (geometry(s, about)[2:],))
         else:
             compare(failures, "About picture moved onto the 2x monitor",
-                    crop(Shot(s), (a[0] + 16, a[1] + 64, 96, 96)), refs["picture", 2])
+                    grab(s, (a[0] + 16, a[1] + 64, 96, 96)), refs["picture", 2])
         s.key("Escape")
         wait_for("the About window to close", lambda: not window_id(s, "About"), 10)
 
@@ -203,12 +221,14 @@ def check_moves(app, refs, failures):
         s.close()
 
 
-def strip_box(shot):
-    """The bounding box of the hint's arrow strip on the screen, or None."""
+def strip_box(s, around):
+    """The bounding box, on the screen, of the hint's arrow strip within 400
+    pixels of a point, or None."""
+    x0, y0 = max(0, around[0] - 400), max(0, around[1] - 400)
+    rows = grab(s, (x0, y0, min(800, SCREEN[0] - x0), min(800, SCREEN[1] - y0)))
     colour = bytes(STRIP)
     xs, ys = [], []
-    for y in range(shot.h):
-        row = shot.data[y * shot.w * 3:(y + 1) * shot.w * 3]
+    for y, row in enumerate(rows):
         first = row.find(colour)
         while first > 0 and first % 3:
             first = row.find(colour, first + 1)
@@ -217,8 +237,8 @@ def strip_box(shot):
         last = row.rfind(colour)
         while last % 3:
             last = row.rfind(colour, 0, last + 2)
-        xs += [first // 3, last // 3]
-        ys.append(y)
+        xs += [x0 + first // 3, x0 + last // 3]
+        ys.append(y0 + y)
     return (min(xs), min(ys), max(xs), max(ys)) if xs else None
 
 
@@ -252,10 +272,10 @@ def check_straddle(app, failures):
             # and stays while the pointer rests (the shared check runs every
             # 100 ms).
             time.sleep(0.4)
-            shot = Shot(s)
-            if shot.at(*corner) != (255, 255, 255):
-                failures.append("%s: no look under the pointer (frame corner %s)" % (label, shot.at(*corner)))
-            box = wait_for(label + ": the hint", lambda: strip_box(Shot(s)), 5)
+            seen = pixel(s, *corner)
+            if seen != (255, 255, 255):
+                failures.append("%s: no look under the pointer (frame corner %s)" % (label, seen))
+            box = wait_for(label + ": the hint", lambda: strip_box(s, (px, py)), 5)
             # The arrow strip's outer edge is at most 12 logical pixels (on
             # the hint's monitor, so 24 device pixels) and its strip's width
             # from the pointer.
@@ -264,11 +284,10 @@ def check_straddle(app, failures):
             dy = min(abs(box[1] - py), abs(box[3] - py))
             if dx > near or dy > near:
                 failures.append("%s: the hint's strip %s is not beside the pointer %s" % (label, box, (px, py)))
-            shot = Shot(s)
-            if shot.at(*corner) != (255, 255, 255):
+            if pixel(s, *corner) != (255, 255, 255):
                 failures.append("%s: the look under the pointer was dropped while it rested" % label)
             s.run_xdotool("mousemove", *map(str, AWAY))
-            wait_for(label + ": the hint to go", lambda: not strip_box(Shot(s)), 10)
+            wait_for(label + ": the hint to go", lambda: not strip_box(s, (px, py)), 10)
     except AssertionError as e:
         failures.append(str(e))
     finally:

@@ -141,10 +141,11 @@ class Sway:
         self.pointer(x, y)
         self.s.run_xdotool("click", "1")
 
-    def shot(self, output):
-        """The output's pixels (device pixels), as (width, bytes of RGB)."""
-        data = subprocess.run(["grim", "-t", "ppm", "-o", output, "-"], env=self.s.env, capture_output=True,
-                              timeout=30).stdout
+    def grab(self, x, y, w, h, scale):
+        """The device pixels of a part of sway's layout at a scale: (width,
+        bytes of RGB)."""
+        data = subprocess.run(["grim", "-t", "ppm", "-s", str(scale), "-g", "%d,%d %dx%d" % (x, y, w, h), "-"],
+                              env=self.s.env, capture_output=True, timeout=30).stdout
         fields, pos = [], 0
         while len(fields) < 4:
             end = pos
@@ -156,11 +157,9 @@ class Sway:
 
     def at(self, x, y):
         """The colour drawn at a place in sway's layout (its top-left device pixel)."""
-        for name, scale, (lx, ly), _ in OUTPUTS:
+        for _, scale, (lx, ly), _ in OUTPUTS:
             if lx <= x < lx + OUTPUT_W and ly <= y < ly + OUTPUT_H:
-                w, data = self.shot(name)
-                i = (((y - ly) * scale) * w + (x - lx) * scale) * 3
-                return tuple(data[i:i + 3])
+                return tuple(self.grab(x, y, 1, 1, scale)[1][:3])
         return None
 
 
@@ -183,7 +182,7 @@ def check_hover_leaves(sway, failures):
         sway.pointer(x + CLOSE_BUTTON[0], y + 175 + 100)
         try:
             wait_for(name + ": the look under the pointer to go after leaving the window",
-                     lambda: sway.at(*corner) != WHITE, 3)
+                     lambda: sway.at(*corner) != WHITE, 5)
         except AssertionError as e:
             failures.append(str(e))
 
@@ -202,10 +201,9 @@ def check_about_picture(sway, failures):
 
     def matches():
         nonlocal wrong
-        w, data = sway.shot(name)
-        x0, y0 = (about[0] + 8 - lx) * scale, (about[1] + 32 - ly) * scale
+        w, data = sway.grab(about[0] + 8, about[1] + 32, 48, 48, scale)
         wrong = sum(1 for y in range(96) for x in range(96)
-                    if tuple(data[((y0 + y) * w + x0 + x) * 3:((y0 + y) * w + x0 + x) * 3 + 3]) != picture[y][x])
+                    if tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3]) != picture[y][x])
         return wrong == 0
     try:
         wait_for("the double-size About picture", matches, 5)
