@@ -300,7 +300,7 @@ def main():
     refs = references(app)
     check_moves(app, refs, failures)
     check_straddle(app, failures)
-    return report("monitors_e2e", failures)
+    return report("mixed_scale_e2e", failures)
 
 
 if __name__ == "__main__":

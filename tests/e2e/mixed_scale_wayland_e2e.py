@@ -234,7 +234,7 @@ def main():
         failures.append(str(e))
     finally:
         s.close()
-    return report("monitors_wayland_e2e", failures)
+    return report("mixed_scale_wayland_e2e", failures)
 
 
 if __name__ == "__main__":
