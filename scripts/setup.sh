@@ -29,7 +29,7 @@ TEST_TOOLS=(
   dbus-daemon weston
   at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
   pipewire wireplumber pipewire-alsa sway xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
-  openbox xfwm4 x11-xserver-utils
+  openbox xfwm4 x11-xserver-utils grim
 )
 
 case "${1:-}" in

@@ -315,6 +315,7 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     setWindowTitle(QStringLiteral("OrvikHuevane"));
     TFlatHint::setHint(this, QStringLiteral("OrvikHuevane"), false);
     setFixedSize(ClientWidth, ClientHeight);
+    KeepFixedSizeOnScreenChange(this);
     // The designed place. Shown centred instead, unless a stored placement
     // keeps the window's own position (placement stored without a rectangle).
     move(188, 127);

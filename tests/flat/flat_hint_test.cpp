@@ -181,6 +181,54 @@ private slots:
         QVERIFY(!visible());
     }
 
+    // The control under the pointer is the one Qt enters, whatever the global
+    // pointer position maps to (on a window straddling monitors of different
+    // scale it maps to another widget). Ancestors entered again while the
+    // pointer stays on a control leave its hint alone, and a move from a
+    // showing hint to a control in another panel, through that panel, is
+    // the quick follow-on.
+    void controlIsTheOneEntered()
+    {
+        TFlatHint style;
+        QWidget w;
+        auto *left = new QWidget(&w);
+        left->setGeometry(0, 0, 150, 100);
+        auto *right = new QWidget(&w);
+        right->setGeometry(150, 0, 150, 100);
+        QWidget *a = addControl(*left, 10, QStringLiteral("Close"));
+        QWidget *b = addControl(*right, 10, QStringLiteral("About"));
+        QVERIFY(showActive(w));
+
+        // Entered as Qt does, ancestors first, each with a global position
+        // over bare window area, where the pointer rests.
+        QTest::mouseMove(&w, QPoint(100, 80));
+        const QPointF elsewhere = w.mapToGlobal(QPointF(100, 80));
+        auto enter = [&](QWidget *target) {
+            for (QWidget *x : {&w, target->parentWidget(), target}) {
+                QEnterEvent e(QPointF(5, 5), QPointF(5, 5), elsewhere);
+                QApplication::sendEvent(x, &e);
+            }
+        };
+        enter(a);
+        QTRY_VERIFY(hintVisible());
+        QCOMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("Close"));
+        QEnterEvent again(QPointF(5, 5), QPointF(5, 5), elsewhere);
+        QApplication::sendEvent(&w, &again);
+        QVERIFY(hintVisible());
+        QCOMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("Close"));
+
+        // From the showing hint out of a and its panel, into the other panel
+        // and b: the quick follow-on.
+        QTest::mouseMove(b, QPoint(20, 15));
+        int pending = -1;
+        for (QTimer *t : qApp->findChildren<QTimer *>())
+            if (t->isActive() && t->isSingleShot() && t->interval() != TFlatHint::HideDelayMs)
+                pending = t->interval();
+        QCOMPARE(pending, TFlatHint::ReshowDelayMs);
+        QTRY_VERIFY(hintVisible());
+        QCOMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("About"));
+    }
+
     // The quick 25 ms show is only for a move straight from a showing hint;
     // after a pause on a control without one, the next hint waits again.
     void quickShowNeedsAShowingHint()

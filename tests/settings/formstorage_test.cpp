@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -481,6 +483,37 @@ TEST(WidgetPlacementTest, MapsTheRecordOntoARealWindow)
     };
     for (const auto &[rect, reachable] : reach)
         EXPECT_EQ(source.isReachable(rect), reachable) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+}
+
+// A window moved by the window system to a screen of another scale keeps its
+// device pixels for a while, so Qt reports it at twice (or half) its size; a
+// window of fixed size is stored at its own size all the same. A window that
+// may be resized is stored at the size it has.
+TEST(WidgetPlacementTest, AFixedSizeWindowIsStoredAtItsOwnSize)
+{
+    const struct {
+        bool fixed;
+        QSize reported;
+        TRect stored;
+    } cases[] = {
+        {true, {1014, 350}, {300, 300, 807, 475}},
+        {true, {253, 87}, {300, 300, 807, 475}},
+        {false, {1014, 350}, {300, 300, 1314, 650}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reported.width());
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        if (c.fixed)
+            window.setFixedSize(507, 175);
+        else
+            window.resize(507, 175);
+        window.move(300, 300);
+        window.show();
+        window.windowHandle()->resize(c.reported);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.size(), c.reported);
+        EXPECT_EQ(TWidgetPlacement(&window).placement().normalPosition, c.stored);
+    }
 }
 
 TEST(WidgetPlacementTest, ATitleBarOutOfReachIsNoPlace)

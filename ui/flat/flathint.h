@@ -36,6 +36,12 @@ HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen);
 // into that monitor where it would leave it.
 HintPlacement PlaceHintOnMonitors(QPoint pointer, QSize size, QRect primaryScreen, const QList<QRect> &monitors);
 
+// PlaceHintOnMonitors over the screens, for a pointer on any screen. Where the
+// screens differ in scale and the hint would land on a screen other than the
+// pointer's, it is placed in that screen's coordinates instead, so that it
+// opens beside the pointer all the same.
+HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size);
+
 // The hint style component. The first one created, or the one given to
 // setApplicationStyle, styles every hint of the application.
 class TFlatHint : public QObject {
