@@ -28,6 +28,7 @@ TEST_TOOLS=(
   lintian desktop-file-utils appstream librsvg2-bin man-db
   dbus-daemon weston
   at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
+  mutter kwin-wayland sway
 )
 
 case "${1:-}" in
@@ -47,4 +48,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# sway refuses to run as root: the Wayland tests start it as this user.
+if [[ "${1:-}" == --test ]] && ! getent passwd huevane-test >/dev/null; then
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  $SUDO useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin huevane-test
 fi

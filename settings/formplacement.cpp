@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <algorithm>
+#include <climits>
 #include <limits>
 
 namespace huevane {
@@ -213,6 +215,7 @@ void TFormPlacement::writePlacementText(const QString &name, const QString &text
 void TFormPlacement::RestoreSettings()
 {
     m_saved = false;
+    m_storedCorner.reset();
     if (!m_medium || !m_placement)
         return;
     {
@@ -259,6 +262,8 @@ void TFormPlacement::restorePosition()
         const QStringList w = text.split(separators, Qt::SkipEmptyParts);
         record.normalPosition = {word(w, 1, bounds.left), word(w, 2, bounds.top), word(w, 3, bounds.right),
                                  word(w, 4, bounds.bottom)};
+        if (w.size() >= 2 && parseNumber(w[0]) && parseNumber(w[1]))
+            m_storedCorner = QPoint(record.normalPosition.left, record.normalPosition.top);
     }
     const int pixelsPerInch = m_placement->pixelsPerInch();
     if (readInteger(QStringLiteral("PixelsPerInch"), pixelsPerInch) != pixelsPerInch)
@@ -314,9 +319,23 @@ void TFormPlacement::SaveSettings()
     writeInteger(QStringLiteral("Flags"), record.flags);
     writeInteger(QStringLiteral("ShowCmd"), record.showCmd);
     writeInteger(QStringLiteral("PixelsPerInch"), m_placement->pixelsPerInch());
-    writePlacementText(QStringLiteral("MinMaxPos"), formatPair(record.minPosition, record.maxPosition));
-    const TRect &r = record.normalPosition;
-    writePlacementText(QStringLiteral("NormPos"), formatPair(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    TRect r = record.normalPosition;
+    // A platform that keeps window places to itself reports a made-up corner:
+    // the stored one is written back instead, with the window's current size.
+    // With none stored, no place is written (a place written now would be
+    // taken as a real one by the next run).
+    const bool placeKnown = m_placement->reportsPosition() || m_storedCorner;
+    if (!m_placement->reportsPosition() && m_storedCorner) {
+        const int width = r.width(), height = r.height();
+        r.left = m_storedCorner->x();
+        r.top = m_storedCorner->y();
+        r.right = int(std::clamp<qint64>(qint64(r.left) + width, INT_MIN, INT_MAX));
+        r.bottom = int(std::clamp<qint64>(qint64(r.top) + height, INT_MIN, INT_MAX));
+    }
+    if (placeKnown) {
+        writePlacementText(QStringLiteral("MinMaxPos"), formatPair(record.minPosition, record.maxPosition));
+        writePlacementText(QStringLiteral("NormPos"), formatPair(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    }
     writeString(QStringLiteral("Visible"), m_destroying ? QStringLiteral("1") : QStringLiteral("0"));
 
     saveProperties();

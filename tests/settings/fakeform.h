@@ -147,6 +147,7 @@ public:
     std::optional<bool> maximized;
     std::vector<huevane::TWindowPlacement> applied;
     std::vector<huevane::TRect> screens{{0, 0, 1024, 768}};
+    bool knowsPosition = true;
 
     QSize screenSize() const override { return screen; }
     int pixelsPerInch() const override { return ppi; }
@@ -164,6 +165,7 @@ public:
     bool isApplicationMinimized() const override { return appMinimized; }
     void postMinimize() override { ++minimizePosts; }
     void setMaximized(bool m) override { maximized = m; }
+    bool reportsPosition() const override { return knowsPosition; }
     bool isReachable(const huevane::TRect &r) const override
     {
         for (const huevane::TRect &s : screens) {

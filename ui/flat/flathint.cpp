@@ -37,6 +37,22 @@ HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen)
 
 namespace {
 
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size)
+{
+    const QSize frame = size + QSize(HintMarginNear + HintMarginFar, HintMarginNear + HintMarginFar);
+    return {QRect(pointer, frame), HintPlacement::Side::Left, HintPlacement::Corner::TopLeft,
+            QRect(QPoint(HintMarginNear, HintMarginNear), size)};
+}
+
+namespace {
+
 TFlatHint *g_style = nullptr;
 
 const char HintTextProperty[] = "_huevane_hint";
@@ -174,6 +190,11 @@ private:
         QPoint pointer = QCursor::pos();
         if (!QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(pointer))
             pointer = m_pointer;
+        // Qt on Wayland gives the pointer the cursor of every window it
+        // shows, pointer above it or not: the hint wears the control's, so
+        // the pointer keeps the one it has over the control.
+        if (OnWayland())
+            m_window->setCursor(control->cursor());
         m_window->showHint(TFlatHint::hint(control), pointer);
         m_hideTimer.start();
     }
@@ -270,6 +291,9 @@ TFlatHintWindow::TFlatHintWindow(QWidget *parent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The frame around the hint on Wayland must not be seen.
+    if (OnWayland())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -286,8 +310,15 @@ QSize TFlatHintWindow::hintSize(const QString &text)
 void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
 {
     m_text = text;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    m_placement = PlaceHint(pointer, hintSize(text), screen ? screen->geometry() : QRect());
+    if (OnWayland()) {
+        m_placement = PlaceHintAroundPointer(pointer, hintSize(text));
+        // Only the hint itself takes the pointer: over the transparent frame
+        // it stays with the control below.
+        setMask(m_placement.body);
+    } else {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        m_placement = PlaceHint(pointer, hintSize(text), screen ? screen->geometry() : QRect());
+    }
     setGeometry(m_placement.rect);
     update();
     show();
@@ -298,7 +329,12 @@ void TFlatHintWindow::paintEvent(QPaintEvent *)
 {
     const HintLook look = CurrentLook();
     QPainter p(this);
-    const QRect r = rect();
+    if (!m_placement.body.isNull()) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    const QRect r = m_placement.body.isNull() ? rect() : m_placement.body;
     const bool left = m_placement.strip == HintPlacement::Side::Left;
     const QRect inner = r.adjusted(1, 1, -1, -1);
     const QRect strip = left ? QRect(inner.left(), inner.top(), StripWidth, inner.height())

@@ -22,6 +22,7 @@ struct HintPlacement {
     QRect rect;    // window rectangle in screen coordinates
     Side strip;    // side of the 14-pixel arrow strip
     Corner arrow;  // corner of the strip the arrow points into
+    QRect body{};  // the hint inside the window, in window coordinates; null: the whole window
     bool operator==(const HintPlacement &) const = default;
 };
 
@@ -29,6 +30,20 @@ struct HintPlacement {
 // half line is right or lower) and places a window of the given size beside
 // pointer; a pointer off the primary screen counts as bottom-right.
 HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen);
+
+// Where no client knows its window's place (Wayland), the compositor places
+// the hint window against its parent: Qt anchors the window's top-left
+// corner there and lets the compositor flip the window to the other side of
+// that corner on either axis where it would leave the screen. The window is
+// therefore a transparent frame anchored at the pointer, HintMarginNear
+// pixels wider and higher than the hint, with the hint at HintMarginNear
+// from the anchored corner. Unflipped, the hint lies 12 pixels right of and
+// below the pointer; flipped, its far edge lies 5 pixels short of it. Either
+// way the pointer is never over the hint. The strip and arrow are drawn for
+// the unflipped place, the only one known beforehand.
+HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size);
+inline constexpr int HintMarginNear = 12;
+inline constexpr int HintMarginFar = 6;
 
 // The hint style component. The first one created, or the one given to
 // setApplicationStyle, styles every hint of the application.

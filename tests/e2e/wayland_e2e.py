@@ -1,0 +1,405 @@
+# SPDX-License-Identifier: MIT
+"""Drives the real program on Qt's Wayland platform under one of Debian's
+compositors, named on the command line (sway, weston, mutter or kwin), and
+reads what the program asked of the compositor from its protocol log
+(WAYLAND_DEBUG=1):
+
+- the stored place survives a Wayland run, and a stored maximised state
+  opens the fixed-size window normal (no set_maximized; weston would end
+  the program with a protocol error);
+- the About window is a child of the main window (set_parent);
+- the cursor stays the hand (hot spot 13,8) over the mail link when its
+  hint shows;
+- after a title-bar move the pointer's hover and hints work at once;
+- a hint near the bottom-right corner does not come back again and again
+  under the pointer.
+
+Every compositor runs inside a private Xvfb; sway, which refuses root, runs
+as the user huevane-test (made by scripts/setup.sh --test). The compositors
+that give the test a pointer it can drive with exact window places (sway,
+through swaymsg) run every check; the others run the checks that need no
+pointer. Exits 77 (skipped) when the compositor or Qt's Wayland platform is
+missing or the compositor cannot start, saying which."""
+import json
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report,
+                    wait_for)
+
+SKIP = 77
+OUT_W, OUT_H = 1280, 1024
+SWAY_USER = "huevane-test"
+STORED_LEFT, STORED_TOP = 123, 456
+
+# Controls, as offsets from their window's top-left corner.
+CONVERT = (232 + 37, 48 + 12)
+MAIL_LINK = (64 + 20, 128 + 6)
+ABOUT_OK = (272 + 32, 192 + 12)
+TITLE_BAR = (100, 8)
+
+
+class Skip(Exception):
+    pass
+
+
+class Compositor:
+    """A compositor nested in the session's Xvfb, with its socket in a
+    private runtime folder."""
+
+    def __init__(self, s):
+        self.s = s
+        self.runtime = os.path.join(s.tmp, "compositor-runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.socket = os.path.join(self.runtime, "wayland-huevane")
+        self.proc = None
+
+    def wait_socket(self, name):
+        def up():
+            if self.proc.poll() is not None:
+                return "ended"
+            return os.path.exists(self.socket) and "up"
+        try:
+            if wait_for(name, up, timeout=60) == "ended":
+                raise Skip("%s could not start: %s" % (name, self.proc.stdout.read()[-1500:]))
+        except AssertionError:
+            raise Skip("%s did not open its socket" % name)
+
+    def start_proc(self, args, env, user=None):
+        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                     user=user, group=user and pwd.getpwnam(user).pw_gid,
+                                     extra_groups=[] if user else None)
+        self.s.procs.append(self.proc)
+
+
+class Sway(Compositor):
+    """sway on its X11 backend; the seat's pointer is driven with swaymsg
+    and window places come from its tree."""
+    name = "sway"
+    drives_pointer = True
+
+    def start(self):
+        if not shutil.which("sway"):
+            raise Skip("sway is not installed")
+        env = dict(self.s.env)
+        if os.geteuid() == 0:
+            try:
+                user = pwd.getpwnam(SWAY_USER)
+            except KeyError:
+                raise Skip("sway refuses root and the user %s is missing (scripts/setup.sh --test)" % SWAY_USER)
+            os.chown(self.runtime, user.pw_uid, user.pw_gid)
+            os.chmod(self.s.tmp, 0o755)
+            run_as = SWAY_USER
+        else:
+            run_as = None
+        conf = os.path.join(self.s.tmp, "sway.conf")
+        with open(conf, "w") as f:
+            f.write("output * resolution %dx%d position 0 0\ndefault_border none\n" % (OUT_W, OUT_H))
+        os.chmod(conf, 0o644)
+        env.update({"XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
+                    "WAYLAND_DISPLAY": "", "HOME": self.runtime})
+        env.pop("WAYLAND_DISPLAY")
+        self.start_proc(["sway", "-c", conf], env, run_as)
+        self.socket = os.path.join(self.runtime, "wayland-1")
+        self.wait_socket("sway")
+        self.ipc = wait_for("sway's IPC socket", lambda: [os.path.join(self.runtime, n) for n in os.listdir(
+            self.runtime) if n.startswith("sway-ipc")], timeout=30)[0]
+
+    def msg(self, *args):
+        out = subprocess.run(["swaymsg", "-s", self.ipc, *args], capture_output=True, text=True, timeout=20)
+        return out.stdout
+
+    def windows(self):
+        """{title: (x, y, width, height)} of the program's windows."""
+        found = {}
+
+        def walk(node):
+            if node.get("app_id") or node.get("window_properties"):
+                r = node["rect"]
+                found[node.get("name")] = (r["x"], r["y"], r["width"], r["height"])
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.msg("-t", "get_tree") or "{}"))
+        return found
+
+    def pointer_to(self, x, y):
+        self.msg("seat", "seat0", "cursor", "set", str(x), str(y))
+
+    def press(self):
+        self.msg("seat", "seat0", "cursor", "press", "button1")
+
+    def release(self):
+        self.msg("seat", "seat0", "cursor", "release", "button1")
+
+    def move_window(self, title, x, y):
+        self.msg('[title="^%s$"]' % title, "move", "position", str(x), str(y))
+
+
+class Weston(Compositor):
+    name = "weston"
+    drives_pointer = False
+
+    def start(self):
+        if not shutil.which("weston"):
+            raise Skip("weston is not installed")
+        env = dict(self.s.env)
+        env["XDG_RUNTIME_DIR"] = self.runtime
+        self.start_proc(["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%d" % OUT_W,
+                         "--height=%d" % OUT_H, "--socket=wayland-huevane", "--idle-time=0", "--no-config"], env)
+        self.wait_socket("weston")
+
+
+class Mutter(Compositor):
+    name = "mutter"
+    drives_pointer = False
+
+    def start(self):
+        if not shutil.which("mutter"):
+            raise Skip("mutter is not installed")
+        env = dict(self.s.env)
+        env.update({"XDG_RUNTIME_DIR": self.runtime, "MUTTER_DEBUG_DUMMY_MODE_SPECS": "%dx%d" % (OUT_W, OUT_H)})
+        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True)
+        for name, value in re.findall(r"(DBUS_SESSION_BUS_ADDRESS|DBUS_SESSION_BUS_PID)='([^']*)'", bus.stdout):
+            env[name] = value
+            if name == "DBUS_SESSION_BUS_PID":
+                self.bus_pid = int(value)
+        self.start_proc(["mutter", "--nested", "--wayland", "--no-x11", "--wayland-display", "wayland-huevane"], env)
+        self.wait_socket("mutter")
+
+    def stop(self):
+        if getattr(self, "bus_pid", None):
+            try:
+                os.kill(self.bus_pid, 9)
+            except OSError:
+                pass
+
+
+class KWin(Compositor):
+    name = "kwin"
+    drives_pointer = False
+
+    def start(self):
+        kwin = shutil.which("kwin_wayland")
+        if not kwin:
+            raise Skip("kwin_wayland is not installed")
+        # The packaged binary carries a file capability that a container may
+        # refuse to execute; a plain copy runs the same.
+        copy = os.path.join(self.s.tmp, "kwin_wayland")
+        shutil.copy(kwin, copy)
+        env = dict(self.s.env)
+        env["XDG_RUNTIME_DIR"] = self.runtime
+        self.start_proc([copy, "--virtual", "--width", str(OUT_W), "--height", str(OUT_H), "--socket",
+                         "wayland-huevane"], env)
+        self.wait_socket("kwin_wayland")
+
+
+COMPOSITORS = {"sway": Sway, "weston": Weston, "mutter": Mutter, "kwin": KWin}
+
+
+class App:
+    """The program on Wayland, its protocol log in a file."""
+
+    def __init__(self, s, comp, binary):
+        self.log_path = os.path.join(s.tmp, "protocol-%d.log" % len(s.procs))
+        env = dict(s.env)
+        env.update({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": comp.socket, "WAYLAND_DEBUG": "1"})
+        env.pop("DISPLAY", None)
+        self.log = open(self.log_path, "w")
+        self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        s.procs.append(self.proc)
+
+    def text(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def lines(self, since=0):
+        return self.text().splitlines()[since:]
+
+    def mark(self):
+        return len(self.text().splitlines())
+
+    def ended(self):
+        return self.proc.poll() is not None
+
+    def tail(self):
+        return "\n".join(self.lines()[-15:])
+
+
+def main_section(path):
+    values = {}
+    section = None
+    with open(path) as f:
+        for line in f.read().splitlines():
+            if line.startswith("["):
+                section = line
+            elif section == "[Main]" and "=" in line:
+                name, value = line.split("=", 1)
+                values[name] = value
+    return values
+
+
+def toplevels(lines):
+    """{title: xdg_toplevel object} from the log's set_title requests."""
+    found = {}
+    for line in lines:
+        m = re.search(r"-> (xdg_toplevel@\d+)\.set_title\(\"([^\"]*)\"\)", line)
+        if m:
+            found[m.group(2)] = m.group(1)
+    return found
+
+
+def start_app(s, comp, binary):
+    app = App(s, comp, binary)
+
+    def shown():
+        if app.ended():
+            out = app.text()
+            if 'platform plugin "wayland"' in out:
+                raise Skip("Qt has no Wayland platform here")
+            raise AssertionError("the program ended with %d: %s" % (app.proc.returncode, app.tail()))
+        return "OrvikHuevane" in toplevels(app.lines()) and ".configure(" in app.text()
+    wait_for("the main window", shown, timeout=60)
+    return app
+
+
+def check_start_and_store(s, comp, binary, failures):
+    """A stored place and maximised state: the window opens normal, and a
+    Wayland run writes the stored place back."""
+    os.makedirs(os.path.dirname(s.settings_file), exist_ok=True)
+    with open(s.settings_file, "w") as f:
+        f.write("[Main]\nFormVersion=0\nFlags=0\nShowCmd=3\nPixelsPerInch=96\n"
+                "NormPos=%d,%d,%d,%d\n" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H))
+    app = start_app(s, comp, binary)
+    time.sleep(3)
+    if app.ended():
+        failures.append("%s: a stored maximised state ended the program (%d): %s"
+                        % (comp.name, app.proc.returncode, app.tail()))
+        return None
+    if any("set_maximized" in line for line in app.lines()):
+        failures.append("%s: the fixed-size window asked to be maximised" % comp.name)
+    return app
+
+
+def close_by_button(comp, app, failures):
+    rect = comp.windows().get("OrvikHuevane")
+    comp.pointer_to(rect[0] + CLOSE_BUTTON[0], rect[1] + CLOSE_BUTTON[1])
+    comp.press()
+    comp.release()
+    try:
+        wait_for("the program to end", app.ended, timeout=30)
+    except AssertionError:
+        failures.append("%s: Close did not end the program" % comp.name)
+
+
+def popups_since(app, mark):
+    return [line for line in app.lines(mark) if ".get_popup(" in line]
+
+
+def rest(comp, x, y, seconds):
+    comp.pointer_to(x, y)
+    time.sleep(0.1)
+    comp.pointer_to(x + 1, y)
+    time.sleep(seconds)
+
+
+def run_pointer_checks(comp, app, failures):
+    name = comp.name
+    main = wait_for("the main window in sway's tree", lambda: comp.windows().get("OrvikHuevane"), timeout=30)
+
+    # A title-bar drag hands the move to the compositor; afterwards resting
+    # on a button shows its hint at once, without another click first.
+    comp.pointer_to(main[0] + TITLE_BAR[0], main[1] + TITLE_BAR[1])
+    time.sleep(0.3)
+    comp.press()
+    wait_for("the system move", lambda: any(".move(wl_seat" in line for line in app.lines()), timeout=10)
+    comp.msg("seat", "seat0", "cursor", "move", "40", "30")
+    time.sleep(0.3)
+    comp.release()
+    time.sleep(0.5)
+    main = comp.windows().get("OrvikHuevane")
+    mark = app.mark()
+    rest(comp, main[0] + CONVERT[0], main[1] + CONVERT[1], 1.5)
+    if not popups_since(app, mark):
+        failures.append("%s: no hint after a title-bar move" % name)
+
+    # Near the bottom-right corner the compositor flips the hint; it must
+    # not land under the pointer, which would hide it and bring it back
+    # every half second.
+    comp.pointer_to(10, 10)
+    time.sleep(0.3)
+    comp.move_window("OrvikHuevane", OUT_W - MAIN_W, OUT_H - MAIN_H)
+    main = wait_for("the window in the corner",
+                    lambda: comp.windows().get("OrvikHuevane")[:2] == (OUT_W - MAIN_W, OUT_H - MAIN_H)
+                    and comp.windows().get("OrvikHuevane"), timeout=10)
+    mark = app.mark()
+    rest(comp, main[0] + CLOSE_BUTTON[0], main[1] + CLOSE_BUTTON[1], 3)
+    shown = len(popups_since(app, mark))
+    if shown != 1:
+        failures.append("%s: the corner hint was shown %d times in 3 s" % (name, shown))
+    leaves = [line for line in app.lines(mark) if "wl_pointer@" in line and ".leave(" in line]
+    if leaves:
+        failures.append("%s: the pointer left the main window for the hint: %s" % (name, leaves[0]))
+
+    # The About window: a child of the main window, and the hand cursor
+    # stays over the mail link while its hint shows.
+    comp.pointer_to(main[0] + ABOUT_BUTTON[0], main[1] + ABOUT_BUTTON[1])
+    comp.press()
+    comp.release()
+    about = wait_for("the About window", lambda: comp.windows().get("About"), timeout=30)
+    lines = app.lines()
+    tops = toplevels(lines)
+    parent = [line for line in lines if "%s.set_parent(" % tops.get("About", "?") in line]
+    if not parent or tops["OrvikHuevane"] + ")" not in parent[-1]:
+        failures.append("%s: the About window has no main-window parent: %r" % (name, parent))
+    if about[2:] != (ABOUT_W, ABOUT_H):
+        failures.append("%s: About window size %r" % (name, about))
+    mark = app.mark()
+    rest(comp, about[0] + MAIL_LINK[0], about[1] + MAIL_LINK[1], 1.5)
+    lines = app.lines(mark)
+    if not any(".get_popup(" in line for line in lines):
+        failures.append("%s: the mail link's hint did not show" % name)
+    cursors = [line for line in lines if ".set_cursor(" in line]
+    if not cursors or not cursors[-1].rstrip().endswith(", 13, 8)"):
+        failures.append("%s: cursor over the mail link: %s" % (name, cursors[-1:] or "never set"))
+    comp.pointer_to(about[0] + ABOUT_OK[0], about[1] + ABOUT_OK[1])
+    comp.press()
+    comp.release()
+    wait_for("the About window to close", lambda: "About" not in comp.windows(), timeout=30)
+
+
+def main():
+    binary, which = sys.argv[1], sys.argv[2]
+    # -ac: sway, run as another user, may connect to the Xvfb too.
+    s = Session(xvfb_args=["-ac"])
+    failures = []
+    comp = COMPOSITORS[which](s)
+    try:
+        try:
+            comp.start()
+            app = check_start_and_store(s, comp, binary, failures)
+        except Skip as skip:
+            print("wayland_e2e %s: skipped, %s" % (which, skip))
+            return SKIP
+        if app and comp.drives_pointer:
+            run_pointer_checks(comp, app, failures)
+            close_by_button(comp, app, failures)
+            stored = main_section(s.settings_file)
+            want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)
+            if stored.get("NormPos") != want:
+                failures.append("%s: stored place %r after the run, not %r" % (which, stored.get("NormPos"), want))
+            if stored.get("ShowCmd") != "1":
+                failures.append("%s: stored ShowCmd %r" % (which, stored.get("ShowCmd")))
+    finally:
+        if hasattr(comp, "stop"):
+            comp.stop()
+        s.close()
+    return report("wayland_e2e " + which, failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
