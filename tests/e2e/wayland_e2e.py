@@ -29,11 +29,12 @@ import subprocess
 import sys
 import time
 
-from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report,
-                    wait_for)
+from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session,
+                    report, run, wait_for)
 
 SKIP = 77
-OUT_W, OUT_H = 1280, 1024
+# Each compositor's output fills the Xvfb's screen.
+OUT_W, OUT_H = SCREEN_W, SCREEN_H
 SWAY_USER = "huevane-test"
 STORED_LEFT, STORED_TOP = 123, 456
 
@@ -42,6 +43,8 @@ CONVERT = (232 + 37, 48 + 12)
 MAIL_LINK = (64 + 20, 128 + 6)
 ABOUT_OK = (272 + 32, 192 + 12)
 TITLE_BAR = (100, 8)
+# The colour panel's first pixel of its stored colour (255, 0, 250).
+PANEL_FILL = (130, 34)
 
 
 class Skip(Exception):
@@ -77,11 +80,40 @@ class Compositor:
         self.s.procs.append(self.proc)
 
 
-class Sway(Compositor):
-    """sway on its X11 backend; the seat's pointer is driven with swaymsg
-    and window places come from its tree."""
-    name = "sway"
+class XPointer:
+    """The pointer of a compositor whose output is a window at the top-left
+    of the Xvfb: xdotool moves and clicks it; windows are found on the
+    screen (the main window by its colour panel)."""
     drives_pointer = True
+
+    def pointer_to(self, x, y):
+        run(["xdotool", "mousemove", str(x), str(y)], self.s.env)
+
+    def press(self):
+        run(["xdotool", "mousedown", "1"], self.s.env)
+
+    def release(self):
+        run(["xdotool", "mouseup", "1"], self.s.env)
+
+    def drag_by(self, dx, dy):
+        run(["xdotool", "mousemove_relative", "--", str(dx // 2), str(dy // 2)], self.s.env)
+        time.sleep(0.2)
+        run(["xdotool", "mousemove_relative", "--", str(dx - dx // 2), str(dy - dy // 2)], self.s.env)
+
+    def windows(self):
+        found = {}
+        run(["import", "-window", "root", self.s.shot], self.s.env)
+        out = run(["convert", self.s.shot, "-fill", "black", "+opaque", "srgb(255,0,250)", "-trim", "info:"],
+                  self.s.env).stdout
+        m = re.search(r" (\d+)x(\d+) \d+x\d+\+(-?\d+)\+(-?\d+) ", out)
+        if m and int(m.group(1)) > 40 and int(m.group(2)) > 40:
+            found["OrvikHuevane"] = (int(m.group(3)) - PANEL_FILL[0], int(m.group(4)) - PANEL_FILL[1], MAIN_W, MAIN_H)
+        return found
+
+
+class Sway(XPointer, Compositor):
+    """sway on its X11 backend; window places come from its tree."""
+    name = "sway"
 
     def start(self):
         if not shutil.which("sway"):
@@ -127,22 +159,9 @@ class Sway(Compositor):
         walk(json.loads(self.msg("-t", "get_tree") or "{}"))
         return found
 
-    def pointer_to(self, x, y):
-        self.msg("seat", "seat0", "cursor", "set", str(x), str(y))
 
-    def press(self):
-        self.msg("seat", "seat0", "cursor", "press", "button1")
-
-    def release(self):
-        self.msg("seat", "seat0", "cursor", "release", "button1")
-
-    def move_window(self, title, x, y):
-        self.msg('[title="^%s$"]' % title, "move", "position", str(x), str(y))
-
-
-class Weston(Compositor):
+class Weston(XPointer, Compositor):
     name = "weston"
-    drives_pointer = False
 
     def start(self):
         if not shutil.which("weston"):
@@ -154,34 +173,29 @@ class Weston(Compositor):
         self.wait_socket("weston")
 
 
-class Mutter(Compositor):
+class Mutter(XPointer, Compositor):
     name = "mutter"
-    drives_pointer = False
 
     def start(self):
         if not shutil.which("mutter"):
             raise Skip("mutter is not installed")
         env = dict(self.s.env)
         env.update({"XDG_RUNTIME_DIR": self.runtime, "MUTTER_DEBUG_DUMMY_MODE_SPECS": "%dx%d" % (OUT_W, OUT_H)})
-        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True)
-        for name, value in re.findall(r"(DBUS_SESSION_BUS_ADDRESS|DBUS_SESSION_BUS_PID)='([^']*)'", bus.stdout):
-            env[name] = value
-            if name == "DBUS_SESSION_BUS_PID":
-                self.bus_pid = int(value)
+        # mutter needs a session bus.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.s.procs.append(bus)
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         self.start_proc(["mutter", "--nested", "--wayland", "--no-x11", "--wayland-display", "wayland-huevane"], env)
         self.wait_socket("mutter")
-
-    def stop(self):
-        if getattr(self, "bus_pid", None):
-            try:
-                os.kill(self.bus_pid, 9)
-            except OSError:
-                pass
+        # mutter passes pointer motion on only once its output was clicked.
+        time.sleep(1)
+        self.pointer_to(OUT_W - 3, OUT_H - 3)
+        run(["xdotool", "click", "1"], self.s.env)
 
 
-class KWin(Compositor):
+class KWin(XPointer, Compositor):
     name = "kwin"
-    drives_pointer = False
 
     def start(self):
         kwin = shutil.which("kwin_wayland")
@@ -193,8 +207,8 @@ class KWin(Compositor):
         shutil.copy(kwin, copy)
         env = dict(self.s.env)
         env["XDG_RUNTIME_DIR"] = self.runtime
-        self.start_proc([copy, "--virtual", "--width", str(OUT_W), "--height", str(OUT_H), "--socket",
-                         "wayland-huevane"], env)
+        self.start_proc([copy, "--x11-display", env["DISPLAY"], "--width", str(OUT_W), "--height", str(OUT_H),
+                         "--socket", "wayland-huevane"], env)
         self.wait_socket("kwin_wayland")
 
 
@@ -309,38 +323,40 @@ def rest(comp, x, y, seconds):
 
 def run_pointer_checks(comp, app, failures):
     name = comp.name
-    main = wait_for("the main window in sway's tree", lambda: comp.windows().get("OrvikHuevane"), timeout=30)
+    main = wait_for("the main window on the screen", lambda: comp.windows().get("OrvikHuevane"), timeout=30)
 
-    # A title-bar drag hands the move to the compositor; afterwards resting
-    # on a button shows its hint at once, without another click first.
+    # A title-bar drag hands the move to the compositor (towards the
+    # bottom-right corner); afterwards resting on a button shows its hint
+    # at once, without another click first.
     comp.pointer_to(main[0] + TITLE_BAR[0], main[1] + TITLE_BAR[1])
     time.sleep(0.3)
     comp.press()
     wait_for("the system move", lambda: any(".move(wl_seat" in line for line in app.lines()), timeout=10)
-    comp.msg("seat", "seat0", "cursor", "move", "40", "30")
-    time.sleep(0.3)
-    comp.release()
+    time.sleep(0.2)
+    comp.drag_by(OUT_W - MAIN_W - main[0], OUT_H - MAIN_H - main[1])
     time.sleep(0.5)
-    main = comp.windows().get("OrvikHuevane")
+    comp.release()
+    time.sleep(1)
+    moved = wait_for("the main window after the move", lambda: comp.windows().get("OrvikHuevane"), timeout=10)
+    if moved[:2] == main[:2]:
+        failures.append("%s: the title-bar drag did not move the window" % name)
+    print("%s: main window moved from %r to %r" % (name, main[:2], moved[:2]))
+    main = moved
     mark = app.mark()
     rest(comp, main[0] + CONVERT[0], main[1] + CONVERT[1], 1.5)
     if not popups_since(app, mark):
         failures.append("%s: no hint after a title-bar move" % name)
 
-    # Near the bottom-right corner the compositor flips the hint; it must
-    # not land under the pointer, which would hide it and bring it back
-    # every half second.
-    comp.pointer_to(10, 10)
-    time.sleep(0.3)
-    comp.move_window("OrvikHuevane", OUT_W - MAIN_W, OUT_H - MAIN_H)
-    main = wait_for("the window in the corner",
-                    lambda: comp.windows().get("OrvikHuevane")[:2] == (OUT_W - MAIN_W, OUT_H - MAIN_H)
-                    and comp.windows().get("OrvikHuevane"), timeout=10)
+    # Near the bottom-right corner the compositor flips a hint that would
+    # leave the screen; it must not land under the pointer, which would hide
+    # it and bring it back every half second.
     mark = app.mark()
     rest(comp, main[0] + CLOSE_BUTTON[0], main[1] + CLOSE_BUTTON[1], 3)
     shown = len(popups_since(app, mark))
+    print("%s: corner hint placed by %s" % (name, [line.split("] ")[-1] for line in app.lines(mark)
+                                                  if "xdg_popup@" in line and ".configure(" in line][:2]))
     if shown != 1:
-        failures.append("%s: the corner hint was shown %d times in 3 s" % (name, shown))
+        failures.append("%s: the corner hint at %r was shown %d times in 3 s" % (name, main[:2], shown))
     leaves = [line for line in app.lines(mark) if "wl_pointer@" in line and ".leave(" in line]
     if leaves:
         failures.append("%s: the pointer left the main window for the hint: %s" % (name, leaves[0]))
@@ -348,28 +364,40 @@ def run_pointer_checks(comp, app, failures):
     # The About window: a child of the main window, and the hand cursor
     # stays over the mail link while its hint shows.
     comp.pointer_to(main[0] + ABOUT_BUTTON[0], main[1] + ABOUT_BUTTON[1])
+    time.sleep(0.2)
     comp.press()
     comp.release()
-    about = wait_for("the About window", lambda: comp.windows().get("About"), timeout=30)
+    wait_for("the About window", lambda: "About" in toplevels(app.lines()), timeout=30)
     lines = app.lines()
     tops = toplevels(lines)
-    parent = [line for line in lines if "%s.set_parent(" % tops.get("About", "?") in line]
+    parent = [line for line in lines if "%s.set_parent(" % tops["About"] in line]
     if not parent or tops["OrvikHuevane"] + ")" not in parent[-1]:
         failures.append("%s: the About window has no main-window parent: %r" % (name, parent))
-    if about[2:] != (ABOUT_W, ABOUT_H):
-        failures.append("%s: About window size %r" % (name, about))
-    mark = app.mark()
-    rest(comp, about[0] + MAIL_LINK[0], about[1] + MAIL_LINK[1], 1.5)
-    lines = app.lines(mark)
-    if not any(".get_popup(" in line for line in lines):
-        failures.append("%s: the mail link's hint did not show" % name)
-    cursors = [line for line in lines if ".set_cursor(" in line]
-    if not cursors or not cursors[-1].rstrip().endswith(", 13, 8)"):
-        failures.append("%s: cursor over the mail link: %s" % (name, cursors[-1:] or "never set"))
-    comp.pointer_to(about[0] + ABOUT_OK[0], about[1] + ABOUT_OK[1])
-    comp.press()
-    comp.release()
-    wait_for("the About window to close", lambda: "About" not in comp.windows(), timeout=30)
+    about = comp.windows().get("About")
+    if about:
+        if about[2:] != (ABOUT_W, ABOUT_H):
+            failures.append("%s: About window size %r" % (name, about))
+        mark = app.mark()
+        rest(comp, about[0] + MAIL_LINK[0], about[1] + MAIL_LINK[1], 1.5)
+        lines = app.lines(mark)
+        if not any(".get_popup(" in line for line in lines):
+            failures.append("%s: the mail link's hint did not show" % name)
+        cursors = [line for line in lines if ".set_cursor(" in line]
+        if not cursors or not cursors[-1].rstrip().endswith(", 13, 8)"):
+            failures.append("%s: cursor over the mail link: %s" % (name, cursors[-1:] or "never set"))
+        comp.pointer_to(about[0] + ABOUT_OK[0], about[1] + ABOUT_OK[1])
+        comp.press()
+        comp.release()
+        wait_for("the About window to close", lambda: "About" not in comp.windows(), timeout=30)
+    else:
+        # Where its place cannot be read, Esc closes it (its keyboard focus
+        # is the point of the parent).
+        run(["xdotool", "key", "Escape"], comp.s.env)
+        gone = "%s.destroy()" % tops["About"]
+        try:
+            wait_for("the About window to close", lambda: any(gone in line for line in app.lines()), timeout=15)
+        except AssertionError:
+            failures.append("%s: Esc did not close the About window" % name)
 
 
 def main():
