@@ -216,6 +216,7 @@ void TFormPlacement::RestoreSettings()
 {
     m_saved = false;
     m_storedCorner.reset();
+    m_keepMaximized = false;
     if (!m_medium || !m_placement)
         return;
     {
@@ -303,7 +304,8 @@ void TFormPlacement::restoreState()
         m_placement->postMinimize();
         return;
     }
-    m_placement->setMaximized(state == State::Maximized);
+    m_keepMaximized = state == State::Maximized && !m_placement->canMaximize();
+    m_placement->setMaximized(state == State::Maximized && !m_keepMaximized);
 }
 
 void TFormPlacement::SaveSettings()
@@ -316,6 +318,8 @@ void TFormPlacement::SaveSettings()
     TWindowPlacement record = m_placement->placement();
     if (m_placement->isApplicationMinimized())
         record.showCmd = SW_SHOWMINIMIZED;
+    if (m_keepMaximized && record.showCmd == SW_SHOWNORMAL)
+        record.showCmd = SW_SHOWMAXIMIZED;
     writeInteger(QStringLiteral("Flags"), record.flags);
     writeInteger(QStringLiteral("ShowCmd"), record.showCmd);
     writeInteger(QStringLiteral("PixelsPerInch"), m_placement->pixelsPerInch());

@@ -119,6 +119,9 @@ private:
     // The top-left corner of the stored normal rectangle as restored, saved
     // again where the platform cannot tell the window's place.
     std::optional<QPoint> m_storedCorner;
+    // A stored maximised state the window could not take here: saved again
+    // while the window stays normal.
+    bool m_keepMaximized = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFormPlacement::TPlacementOptions)

@@ -99,16 +99,21 @@ void TWidgetPlacement::setMaximized(bool maximized)
 {
     if (!m_window)
         return;
-    // A fixed-size window that asks a Wayland compositor to maximise it gets
-    // a maximised configure it cannot follow: weston then ends the program
-    // with a protocol error, mutter pins it at the corner. It stays normal.
-    if (maximized && OnWayland() && m_window->minimumSize() == m_window->maximumSize())
+    if (maximized && !canMaximize())
         maximized = false;
     const Qt::WindowStates state = m_window->windowState();
     const Qt::WindowStates wanted =
         (state & ~(Qt::WindowMaximized | Qt::WindowMinimized)) | (maximized ? Qt::WindowMaximized : Qt::WindowNoState);
     if (wanted != state)
         m_window->setWindowState(wanted);
+}
+
+bool TWidgetPlacement::canMaximize() const
+{
+    // A fixed-size window that asks a Wayland compositor to maximise it gets
+    // a maximised configure it cannot follow: weston then ends the program
+    // with a protocol error, mutter pins it at the corner. It stays normal.
+    return !(m_window && OnWayland() && m_window->minimumSize() == m_window->maximumSize());
 }
 
 bool TWidgetPlacement::reportsPosition() const

@@ -65,6 +65,8 @@ public:
     // the display server keeps window places to itself (Wayland): the
     // rectangle's corner is then a made-up 0,0.
     virtual bool reportsPosition() const { return true; }
+    // Whether setMaximized(true) can maximise the window here.
+    virtual bool canMaximize() const { return true; }
 };
 
 // The placement of a real top-level QWidget.
@@ -102,6 +104,7 @@ public:
     void setMaximized(bool maximized) override;
     bool isReachable(const TRect &rect) const override;
     bool reportsPosition() const override;
+    bool canMaximize() const override;
 
 private:
     QPointer<QWidget> m_window;

@@ -6,7 +6,7 @@ reads what the program asked of the compositor from its protocol log
 
 - the stored place survives a Wayland run, and a stored maximised state
   opens the fixed-size window normal (no set_maximized; weston would end
-  the program with a protocol error);
+  the program with a protocol error) and stays stored;
 - the About window is a child of the main window (set_parent);
 - the cursor stays the hand (hot spot 13,8) over the mail link when its
   hint shows;
@@ -420,8 +420,9 @@ def main():
             want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)
             if stored.get("NormPos") != want:
                 failures.append("%s: stored place %r after the run, not %r" % (which, stored.get("NormPos"), want))
-            if stored.get("ShowCmd") != "1":
-                failures.append("%s: stored ShowCmd %r" % (which, stored.get("ShowCmd")))
+            # The maximised state it could not take is kept for the next run.
+            if stored.get("ShowCmd") != "3":
+                failures.append("%s: stored ShowCmd %r, not 3" % (which, stored.get("ShowCmd")))
     finally:
         if hasattr(comp, "stop"):
             comp.stop()

@@ -148,6 +148,7 @@ public:
     std::vector<huevane::TWindowPlacement> applied;
     std::vector<huevane::TRect> screens{{0, 0, 1024, 768}};
     bool knowsPosition = true;
+    bool maximizable = true;
 
     QSize screenSize() const override { return screen; }
     int pixelsPerInch() const override { return ppi; }
@@ -166,6 +167,7 @@ public:
     void postMinimize() override { ++minimizePosts; }
     void setMaximized(bool m) override { maximized = m; }
     bool reportsPosition() const override { return knowsPosition; }
+    bool canMaximize() const override { return maximizable; }
     bool isReachable(const huevane::TRect &r) const override
     {
         for (const huevane::TRect &s : screens) {

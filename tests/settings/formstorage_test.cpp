@@ -374,6 +374,42 @@ TEST_F(StoreTest, ShowCmdMapsToTheWindowState)
     }
 }
 
+TEST_F(StoreTest, MaximisedStateTheWindowCannotTakeOpensNormalAndIsKept)
+{
+    // Stored state, what the window does there, what the next save writes.
+    struct Case {
+        const char *stored;
+        std::optional<bool> maximized;
+        int showCmdAtSave;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"3", false, SW_SHOWNORMAL, "3"},
+        {"3", false, SW_SHOWMINIMIZED, "2"},   // minimised by the user: saved as usual
+        {"1", false, SW_SHOWNORMAL, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        MemoryMedium *mem = m.get();
+        m->sectionExists = true;
+        m->set("ShowCmd", c.stored);
+        s->setMedium(std::move(m));
+        auto p = std::make_unique<FakePlacement>();
+        FakePlacement *fake = p.get();
+        fake->maximizable = false;
+        s->setPlacementSource(std::move(p));
+        s->attach(&f);
+        f.show();
+        EXPECT_EQ(fake->maximized, c.maximized);
+        fake->record.showCmd = c.showCmdAtSave;
+        s->formDestroy();
+        EXPECT_EQ(mem->get("ShowCmd"), QString(c.saved));
+    }
+}
+
 TEST_F(StoreTest, OlderFormVersionRestoresNothingButSavesAsUsual)
 {
     preset(workedExample("1"));
