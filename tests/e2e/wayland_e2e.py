@@ -14,12 +14,12 @@ reads what the program asked of the compositor from its protocol log
 - a hint near the bottom-right corner does not come back again and again
   under the pointer.
 
-Every compositor runs inside a private Xvfb; sway, which refuses root, runs
-as the user huevane-test (made by scripts/setup.sh --test). The compositors
-that give the test a pointer it can drive with exact window places (sway,
-through swaymsg) run every check; the others run the checks that need no
-pointer. Exits 77 (skipped) when the compositor or Qt's Wayland platform is
-missing or the compositor cannot start, saying which."""
+Every compositor runs nested in a private Xvfb, whose pointer and keys
+(xdotool) reach it; sway, which refuses root, runs as the user huevane-test
+(made by scripts/setup.sh --test). Window places come from sway's tree, or
+from the screen: the main window by its colour panel, the About window by
+its blue mail link. Exits 77 (skipped) when the compositor or Qt's Wayland
+platform is missing or the compositor cannot start, saying which."""
 import json
 import os
 import pwd
@@ -43,6 +43,7 @@ CONVERT = (232 + 37, 48 + 12)
 MAIL_LINK = (64 + 20, 128 + 6)
 ABOUT_OK = (272 + 32, 192 + 12)
 TITLE_BAR = (100, 8)
+BARE_AREA = (250, 168)
 # The colour panel's first pixel of its stored colour (255, 0, 250).
 PANEL_FILL = (130, 34)
 
@@ -84,7 +85,6 @@ class XPointer:
     """The pointer of a compositor whose output is a window at the top-left
     of the Xvfb: xdotool moves and clicks it; windows are found on the
     screen (the main window by its colour panel)."""
-    drives_pointer = True
 
     def pointer_to(self, x, y):
         run(["xdotool", "mousemove", str(x), str(y)], self.s.env)
@@ -108,6 +108,16 @@ class XPointer:
         m = re.search(r" (\d+)x(\d+) \d+x\d+\+(-?\d+)\+(-?\d+) ", out)
         if m and int(m.group(1)) > 40 and int(m.group(2)) > 40:
             found["OrvikHuevane"] = (int(m.group(3)) - PANEL_FILL[0], int(m.group(4)) - PANEL_FILL[1], MAIN_W, MAIN_H)
+        # The About window's mail link: the one line of blue text, wider than
+        # anything else blue (the main window's blue swatch and labels, the
+        # About picture's swatches).
+        out = run(["convert", self.s.shot, "-fuzz", "25%", "-fill", "black", "+opaque", "srgb(0,0,255)",
+                   "-fill", "white", "-fuzz", "0", "+opaque", "black", "-morphology", "Dilate", "Rectangle:9x3",
+                   "-define", "connected-components:verbose=true", "-connected-components", "8", "null:"],
+                  self.s.env).stdout
+        for w, h, x, y in re.findall(r"(\d+)x(\d+)\+(\d+)\+(\d+) \S+ \d+ srgb\(255,255,255\)", out):
+            if int(w) > 80 and int(h) < 20:
+                found["mail link"] = (int(x) + 4, int(y) + 1, int(w) - 8, int(h) - 2)
         return found
 
 
@@ -349,9 +359,19 @@ def run_pointer_checks(comp, app, failures):
 
     # Near the bottom-right corner the compositor flips a hint that would
     # leave the screen; it must not land under the pointer, which would hide
-    # it and bring it back every half second.
+    # it and bring it back every half second. (A click on bare window area
+    # first, so that this holds apart from the drag above.)
+    comp.pointer_to(main[0] + BARE_AREA[0], main[1] + BARE_AREA[1])
+    comp.press()
+    comp.release()
+    time.sleep(0.3)
     mark = app.mark()
-    rest(comp, main[0] + CLOSE_BUTTON[0], main[1] + CLOSE_BUTTON[1], 3)
+    rest(comp, main[0] + ABOUT_BUTTON[0], main[1] + ABOUT_BUTTON[1], 1)
+    # A compositor moves the pointer's focus to a surface that appeared under
+    # it only when the pointer moves: small moves, staying on the button.
+    for i in range(8):
+        comp.pointer_to(main[0] + ABOUT_BUTTON[0] + i % 2, main[1] + ABOUT_BUTTON[1] + 1)
+        time.sleep(0.25)
     shown = len(popups_since(app, mark))
     print("%s: corner hint placed by %s" % (name, [line.split("] ")[-1] for line in app.lines(mark)
                                                   if "xdg_popup@" in line and ".configure(" in line][:2]))
@@ -373,31 +393,32 @@ def run_pointer_checks(comp, app, failures):
     parent = [line for line in lines if "%s.set_parent(" % tops["About"] in line]
     if not parent or tops["OrvikHuevane"] + ")" not in parent[-1]:
         failures.append("%s: the About window has no main-window parent: %r" % (name, parent))
-    about = comp.windows().get("About")
-    if about:
+    shown = wait_for("the About window on the screen",
+                     lambda: (lambda w: w.get("About") or w.get("mail link"))(comp.windows()), timeout=30)
+    windows = comp.windows()
+    if "About" in windows:
+        about = windows["About"]
         if about[2:] != (ABOUT_W, ABOUT_H):
             failures.append("%s: About window size %r" % (name, about))
-        mark = app.mark()
-        rest(comp, about[0] + MAIL_LINK[0], about[1] + MAIL_LINK[1], 1.5)
-        lines = app.lines(mark)
-        if not any(".get_popup(" in line for line in lines):
-            failures.append("%s: the mail link's hint did not show" % name)
-        cursors = [line for line in lines if ".set_cursor(" in line]
-        if not cursors or not cursors[-1].rstrip().endswith(", 13, 8)"):
-            failures.append("%s: cursor over the mail link: %s" % (name, cursors[-1:] or "never set"))
-        comp.pointer_to(about[0] + ABOUT_OK[0], about[1] + ABOUT_OK[1])
-        comp.press()
-        comp.release()
-        wait_for("the About window to close", lambda: "About" not in comp.windows(), timeout=30)
+        link = (about[0] + MAIL_LINK[0], about[1] + MAIL_LINK[1])
     else:
-        # Where its place cannot be read, Esc closes it (its keyboard focus
-        # is the point of the parent).
-        run(["xdotool", "key", "Escape"], comp.s.env)
-        gone = "%s.destroy()" % tops["About"]
-        try:
-            wait_for("the About window to close", lambda: any(gone in line for line in app.lines()), timeout=15)
-        except AssertionError:
-            failures.append("%s: Esc did not close the About window" % name)
+        link = (shown[0] + shown[2] // 2, shown[1] + shown[3] // 2)
+    mark = app.mark()
+    rest(comp, link[0], link[1], 1.5)
+    lines = app.lines(mark)
+    if not any(".get_popup(" in line for line in lines):
+        failures.append("%s: the mail link's hint did not show (pointer at %r): %s" % (
+            name, link, [line for line in lines if "wl_pointer" in line][-6:]))
+    cursors = [line for line in lines if ".set_cursor(" in line]
+    if not cursors or not cursors[-1].rstrip().endswith(", 13, 8)"):
+        failures.append("%s: cursor over the mail link: %s" % (name, cursors[-1:] or "never set"))
+    # Esc closes it: the keyboard is the About window's.
+    run(["xdotool", "key", "Escape"], comp.s.env)
+    gone = "%s.destroy()" % tops["About"]
+    try:
+        wait_for("the About window to close", lambda: any(gone in line for line in app.lines()), timeout=15)
+    except AssertionError:
+        failures.append("%s: Esc did not close the About window" % name)
 
 
 def main():
@@ -413,9 +434,16 @@ def main():
         except Skip as skip:
             print("wayland_e2e %s: skipped, %s" % (which, skip))
             return SKIP
-        if app and comp.drives_pointer:
-            run_pointer_checks(comp, app, failures)
-            close_by_button(comp, app, failures)
+        except AssertionError as e:
+            failures.append("%s: %s" % (which, e))
+            return report("wayland_e2e " + which, failures)
+        if app:
+            try:
+                run_pointer_checks(comp, app, failures)
+                close_by_button(comp, app, failures)
+            except AssertionError as e:
+                failures.append("%s: %s" % (which, e))
+                return report("wayland_e2e " + which, failures)
             stored = main_section(s.settings_file)
             want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)
             if stored.get("NormPos") != want:
