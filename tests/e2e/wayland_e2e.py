@@ -291,26 +291,37 @@ def start_app(s, comp, binary):
     return app
 
 
-def check_start_and_store(s, comp, binary, failures):
-    """A stored place and maximised state: the window opens normal, and a
-    Wayland run writes the stored place back."""
+def store(s, show_cmd):
     os.makedirs(os.path.dirname(s.settings_file), exist_ok=True)
     with open(s.settings_file, "w") as f:
-        f.write("[Main]\nFormVersion=0\nFlags=0\nShowCmd=3\nPixelsPerInch=96\n"
-                "NormPos=%d,%d,%d,%d\n" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H))
+        f.write("[Main]\nFormVersion=0\nFlags=0\nShowCmd=%d\nPixelsPerInch=96\n"
+                "NormPos=%d,%d,%d,%d\n" % (show_cmd, STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W,
+                                           STORED_TOP + MAIN_H))
+
+
+def check_maximised_start(s, comp, binary, failures):
+    """A stored maximised state: the fixed-size window opens normal and never
+    asks to be maximised, and the state is kept for the next run."""
+    store(s, 3)
     app = start_app(s, comp, binary)
     time.sleep(3)
     if app.ended():
         failures.append("%s: a stored maximised state ended the program (%d): %s"
                         % (comp.name, app.proc.returncode, app.tail()))
-        return None
+        return
     if any("set_maximized" in line for line in app.lines()):
         failures.append("%s: the fixed-size window asked to be maximised" % comp.name)
-    return app
+    try:
+        close_by_button(comp, app, failures)
+    except AssertionError as e:
+        failures.append("%s: after a maximised start: %s" % (comp.name, e))
+        return
+    if main_section(s.settings_file).get("ShowCmd") != "3":
+        failures.append("%s: stored ShowCmd %r, not 3" % (comp.name, main_section(s.settings_file).get("ShowCmd")))
 
 
 def close_by_button(comp, app, failures):
-    rect = comp.windows().get("OrvikHuevane")
+    rect = wait_for("the main window on the screen", lambda: comp.windows().get("OrvikHuevane"), timeout=15)
     comp.pointer_to(rect[0] + CLOSE_BUTTON[0], rect[1] + CLOSE_BUTTON[1])
     comp.press()
     comp.release()
@@ -430,30 +441,24 @@ def main():
     try:
         try:
             comp.start()
-            app = check_start_and_store(s, comp, binary, failures)
+            store(s, 1)
+            app = start_app(s, comp, binary)
+            run_pointer_checks(comp, app, failures)
+            close_by_button(comp, app, failures)
+            stored = main_section(s.settings_file)
+            want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)
+            if stored.get("NormPos") != want:
+                failures.append("%s: stored place %r after the run, not %r" % (which, stored.get("NormPos"), want))
         except Skip as skip:
             print("wayland_e2e %s: skipped, %s" % (which, skip))
             return SKIP
         except AssertionError as e:
             failures.append("%s: %s" % (which, e))
-            return report("wayland_e2e " + which, failures)
-        if app:
-            try:
-                run_pointer_checks(comp, app, failures)
-                close_by_button(comp, app, failures)
-            except AssertionError as e:
-                failures.append("%s: %s" % (which, e))
-                return report("wayland_e2e " + which, failures)
-            stored = main_section(s.settings_file)
-            want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)
-            if stored.get("NormPos") != want:
-                failures.append("%s: stored place %r after the run, not %r" % (which, stored.get("NormPos"), want))
-            # The maximised state it could not take is kept for the next run.
-            if stored.get("ShowCmd") != "3":
-                failures.append("%s: stored ShowCmd %r, not 3" % (which, stored.get("ShowCmd")))
+        try:
+            check_maximised_start(s, comp, binary, failures)
+        except AssertionError as e:
+            failures.append("%s: %s" % (which, e))
     finally:
-        if hasattr(comp, "stop"):
-            comp.stop()
         s.close()
     return report("wayland_e2e " + which, failures)
 
