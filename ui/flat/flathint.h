@@ -35,12 +35,13 @@ HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen);
 // the hint window against its parent: Qt anchors the window's top-left
 // corner there and lets the compositor flip the window to the other side of
 // that corner on either axis where it would leave the screen. The window is
-// therefore a transparent frame anchored at the pointer, HintMarginNear
-// pixels wider and higher than the hint, with the hint at HintMarginNear
-// from the anchored corner. Unflipped, the hint lies 12 pixels right of and
-// below the pointer; flipped, its far edge lies 5 pixels short of it. Either
-// way the pointer is never over the hint. The strip and arrow are drawn for
-// the unflipped place, the only one known beforehand.
+// therefore a transparent frame anchored at the pointer, HintMarginNear +
+// HintMarginFar pixels wider and higher than the hint, with the hint at
+// HintMarginNear from the anchored corner. Unflipped, the hint begins 12
+// pixels right of and below the pointer; flipped (a flipped window ends one
+// pixel past its anchor), it ends 5 pixels before it. Either way the pointer
+// is never over the hint. The strip and arrow are drawn for the unflipped
+// place: Qt 6.4 never tells the window where the compositor put it.
 HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size);
 inline constexpr int HintMarginNear = 12;
 inline constexpr int HintMarginFar = 6;
