@@ -29,7 +29,7 @@ TEST_TOOLS=(
   dbus-daemon weston
   at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
   pipewire wireplumber pipewire-alsa sway xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
-  openbox xfwm4 x11-xserver-utils grim
+  openbox xfwm4 x11-xserver-utils grim mutter kwin-wayland
 )
 
 case "${1:-}" in
@@ -49,4 +49,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# sway refuses to run as root: the Wayland tests start it as this user.
+if [[ "${1:-}" == --test ]] && ! getent passwd huevane-test >/dev/null; then
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  $SUDO useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin huevane-test
 fi

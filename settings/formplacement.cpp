@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <algorithm>
+#include <climits>
 #include <limits>
 
 namespace huevane {
@@ -220,6 +222,8 @@ void TFormPlacement::writePlacementText(const QString &name, const QString &text
 void TFormPlacement::RestoreSettings()
 {
     m_saved = false;
+    m_storedCorner.reset();
+    m_keepMaximized = false;
     if (!m_medium || !m_placement)
         return;
     {
@@ -266,6 +270,8 @@ void TFormPlacement::restorePosition()
         const QStringList w = text.split(separators, Qt::SkipEmptyParts);
         record.normalPosition = {word(w, 1, bounds.left), word(w, 2, bounds.top), word(w, 3, bounds.right),
                                  word(w, 4, bounds.bottom)};
+        if (w.size() >= 2 && parseNumber(w[0]) && parseNumber(w[1]))
+            m_storedCorner = QPoint(record.normalPosition.left, record.normalPosition.top);
     }
     const int pixelsPerInch = m_placement->pixelsPerInch();
     if (readInteger(QStringLiteral("PixelsPerInch"), pixelsPerInch) != pixelsPerInch)
@@ -305,7 +311,8 @@ void TFormPlacement::restoreState()
         m_placement->postMinimize();
         return;
     }
-    m_placement->setMaximized(state == State::Maximized);
+    m_keepMaximized = state == State::Maximized && !m_placement->canMaximize();
+    m_placement->setMaximized(state == State::Maximized && !m_keepMaximized);
 }
 
 void TFormPlacement::SaveSettings()
@@ -318,12 +325,28 @@ void TFormPlacement::SaveSettings()
     TWindowPlacement record = m_placement->placement();
     if (m_placement->isApplicationMinimized())
         record.showCmd = SW_SHOWMINIMIZED;
+    if (m_keepMaximized && record.showCmd == SW_SHOWNORMAL)
+        record.showCmd = SW_SHOWMAXIMIZED;
     writeInteger(QStringLiteral("Flags"), record.flags);
     writeInteger(QStringLiteral("ShowCmd"), record.showCmd);
     writeInteger(QStringLiteral("PixelsPerInch"), m_placement->pixelsPerInch());
-    writePlacementText(QStringLiteral("MinMaxPos"), formatPair(record.minPosition, record.maxPosition));
-    const TRect &r = record.normalPosition;
-    writePlacementText(QStringLiteral("NormPos"), formatPair(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    TRect r = record.normalPosition;
+    // A platform that keeps window places to itself reports a made-up corner:
+    // the stored one is written back instead, with the window's current size.
+    // With none stored, no place is written (a place written now would be
+    // taken as a real one by the next run).
+    const bool placeKnown = m_placement->reportsPosition() || m_storedCorner;
+    if (!m_placement->reportsPosition() && m_storedCorner) {
+        const int width = r.width(), height = r.height();
+        r.left = m_storedCorner->x();
+        r.top = m_storedCorner->y();
+        r.right = int(std::clamp<qint64>(qint64(r.left) + width, INT_MIN, INT_MAX));
+        r.bottom = int(std::clamp<qint64>(qint64(r.top) + height, INT_MIN, INT_MAX));
+    }
+    if (placeKnown) {
+        writePlacementText(QStringLiteral("MinMaxPos"), formatPair(record.minPosition, record.maxPosition));
+        writePlacementText(QStringLiteral("NormPos"), formatPair(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    }
     writeString(QStringLiteral("Visible"), m_destroying ? QStringLiteral("1") : QStringLiteral("0"));
 
     saveProperties();

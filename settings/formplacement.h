@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
@@ -123,6 +124,12 @@ private:
     bool m_saved = false;
     bool m_destroying = false;
     bool m_positionApplied = false;
+    // The top-left corner of the stored normal rectangle as restored, saved
+    // again where the platform cannot tell the window's place.
+    std::optional<QPoint> m_storedCorner;
+    // A stored maximised state the window could not take here: saved again
+    // while the window stays normal.
+    bool m_keepMaximized = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFormPlacement::TPlacementOptions)

@@ -23,6 +23,11 @@ TRect fromQRect(const QRect &r)
 
 constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 TWidgetPlacement::TWidgetPlacement(QWidget *window, QString titleBarName)
@@ -102,11 +107,26 @@ void TWidgetPlacement::setMaximized(bool maximized)
 {
     if (!m_window)
         return;
+    if (maximized && !canMaximize())
+        maximized = false;
     const Qt::WindowStates state = m_window->windowState();
     const Qt::WindowStates wanted =
         (state & ~(Qt::WindowMaximized | Qt::WindowMinimized)) | (maximized ? Qt::WindowMaximized : Qt::WindowNoState);
     if (wanted != state)
         m_window->setWindowState(wanted);
+}
+
+bool TWidgetPlacement::canMaximize() const
+{
+    // A fixed-size window that asks a Wayland compositor to maximise it gets
+    // a maximised configure it cannot follow: weston then ends the program
+    // with a protocol error, mutter pins it at the corner. It stays normal.
+    return !(m_window && OnWayland() && m_window->minimumSize() == m_window->maximumSize());
+}
+
+bool TWidgetPlacement::reportsPosition() const
+{
+    return !OnWayland();
 }
 
 bool TWidgetPlacement::isReachable(const TRect &rect) const

@@ -60,6 +60,13 @@ public:
 
     // Whether a window at rect could be seen and moved on some screen.
     virtual bool isReachable(const TRect &rect) const = 0;
+
+    // Whether placement() reports where the window really is. Not so where
+    // the display server keeps window places to itself (Wayland): the
+    // rectangle's corner is then a made-up 0,0.
+    virtual bool reportsPosition() const { return true; }
+    // Whether setMaximized(true) can maximise the window here.
+    virtual bool canMaximize() const { return true; }
 };
 
 // The placement of a real top-level QWidget.
@@ -70,7 +77,10 @@ public:
 // no Qt meaning and are kept as last applied (0, -1,-1 and 0,0 at first), so
 // stored numbers survive unchanged. Applying a record moves the window to the
 // rectangle's top-left corner unless it is maximised or minimised; the size is
-// left alone. Pixel figures are Qt's device-independent pixels.
+// left alone. Pixel figures are Qt's device-independent pixels. On Wayland
+// the position is neither known nor settable (reportsPosition() is false);
+// the state still is, except that a window of fixed size is never maximised
+// there: it cannot take the size the compositor maximises it to.
 //
 // A frameless window is moved only by its own title bar. Given the title
 // bar's object name, a rectangle is reachable when some screen's work area
@@ -94,6 +104,8 @@ public:
     void postMinimize() override;
     void setMaximized(bool maximized) override;
     bool isReachable(const TRect &rect) const override;
+    bool reportsPosition() const override;
+    bool canMaximize() const override;
 
 private:
     QPointer<QWidget> m_window;

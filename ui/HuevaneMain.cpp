@@ -582,7 +582,9 @@ void TfrmHuevaneMain::BtnAboutClick()
 {
     PlayClick();
     RestoreActiveWindow restore;
-    std::unique_ptr<TfrmHuevaneAbout> about(new TfrmHuevaneAbout(nullptr));
+    // The main window is its transient parent: on Wayland that is the only
+    // tie (xdg_toplevel.set_parent) that keeps the modal window above it.
+    std::unique_ptr<TfrmHuevaneAbout> about(new TfrmHuevaneAbout(this));
     frmHuevaneAbout = about.get();
     struct Clear {
         ~Clear() { frmHuevaneAbout = nullptr; }

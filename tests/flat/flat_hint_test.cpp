@@ -116,6 +116,39 @@ private slots:
         QCOMPARE(int(p.arrow), corner);
     }
 
+    void placementAroundThePointer_data()
+    {
+        // A compositor places the window against its top-left corner (a 1 x 1
+        // anchor) and may flip it to the other side of that point on either
+        // axis: flipped, the window ends one pixel past the anchor.
+        QTest::addColumn<bool>("flipX");
+        QTest::addColumn<bool>("flipY");
+        QTest::addColumn<QRect>("hint");
+        QTest::newRow("as asked") << false << false << QRect(412, 312, 100, 20);
+        QTest::newRow("flipped left") << true << false << QRect(295, 312, 100, 20);
+        QTest::newRow("flipped up") << false << true << QRect(412, 275, 100, 20);
+        QTest::newRow("flipped both ways") << true << true << QRect(295, 275, 100, 20);
+    }
+
+    void placementAroundThePointer()
+    {
+        QFETCH(bool, flipX);
+        QFETCH(bool, flipY);
+        QFETCH(QRect, hint);
+        const QPoint pointer(400, 300);
+        const HintPlacement p = PlaceHintAroundPointer(pointer, QSize(100, 20));
+        QCOMPARE(p.rect.topLeft(), pointer);
+        QRect placed = p.rect;
+        if (flipX)
+            placed.moveRight(pointer.x());
+        if (flipY)
+            placed.moveBottom(pointer.y());
+        const QRect shown = p.body.translated(placed.topLeft());
+        // 12 pixels right of or below the pointer, or ending 5 short of it.
+        QCOMPARE(shown, hint);
+        QVERIFY(!shown.contains(pointer));
+    }
+
     void sizeWrapsAtWordsAndShowsTextAsItIs()
     {
         const QFontMetrics fm(WindowFont());

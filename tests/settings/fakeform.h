@@ -148,6 +148,8 @@ public:
     std::vector<huevane::TWindowPlacement> applied;
     // One element, not a braced list: GCC 12 at -O2 warns of an uninitialised list constant.
     std::vector<huevane::TRect> screens = std::vector<huevane::TRect>(1, huevane::TRect{0, 0, 1024, 768});
+    bool knowsPosition = true;
+    bool maximizable = true;
 
     QSize screenSize() const override { return screen; }
     int pixelsPerInch() const override { return ppi; }
@@ -165,6 +167,8 @@ public:
     bool isApplicationMinimized() const override { return appMinimized; }
     void postMinimize() override { ++minimizePosts; }
     void setMaximized(bool m) override { maximized = m; }
+    bool reportsPosition() const override { return knowsPosition; }
+    bool canMaximize() const override { return maximizable; }
     bool isReachable(const huevane::TRect &r) const override
     {
         for (const huevane::TRect &s : screens) {

@@ -294,6 +294,57 @@ TEST_F(StoreTest, PlacementIsRestoredByTheStoredTexts)
     }
 }
 
+TEST_F(StoreTest, UnknownWindowPlaceNeverOverwritesTheStoredOne)
+{
+    // A platform that keeps window places to itself reports the corner as
+    // 0,0 whatever it is; the stored place goes back as it was read, with
+    // the window's size, and the other values are saved as usual.
+    struct Case {
+        const char *what;
+        Pairs stored;
+        Pairs saved;   // the place values after the save; an empty text: not in the file
+    };
+    const Case cases[] = {
+        {"stored place written back",
+         {{"NormPos(1024x768)", "300,200,807,375"}, {"MinMaxPos", "-1,-1,0,0"}},
+         {{"NormPos(1024x768)", "300,200,807,375"}, {"NormPos", "300,200,807,375"},
+          {"MinMaxPos", "-1,-1,0,0"}}},
+        {"plain name read, both written", {{"NormPos", "-40,700"}},
+         {{"NormPos(1024x768)", "-40,700,467,875"}, {"NormPos", "-40,700,467,875"}}},
+        {"a place off every screen is kept too", {{"NormPos", "3000,2000,3507,2175"}},
+         {{"NormPos", "3000,2000,3507,2175"}}},
+        {"nothing stored, nothing written", {}, {{"NormPos", ""}, {"NormPos(1024x768)", ""}, {"MinMaxPos", ""}}},
+        {"an unreadable place is left alone", {{"NormPos", "abc"}},
+         {{"NormPos", "abc"}, {"NormPos(1024x768)", ""}, {"MinMaxPos", ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        MemoryMedium *mem = m.get();
+        m->sectionExists = true;
+        for (const auto &[name, text] : c.stored)
+            m->set(name, text);
+        s->setMedium(std::move(m));
+        auto p = std::make_unique<FakePlacement>();
+        FakePlacement *fake = p.get();
+        fake->knowsPosition = false;
+        s->setPlacementSource(std::move(p));
+        s->attach(&f);
+        f.show();
+        fake->record.normalPosition = {0, 0, 507, 175};
+        fake->record.showCmd = SW_SHOWNORMAL;
+        s->formDestroy();
+        for (const auto &[name, text] : c.saved)
+            EXPECT_EQ(mem->get(name).value_or(QString()), text) << name.toStdString();
+        EXPECT_EQ(mem->get("ShowCmd"), QString("1"));
+        EXPECT_EQ(mem->get("PixelsPerInch"), QString("96"));
+        EXPECT_EQ(mem->get("Visible"), QString("1"));
+        EXPECT_EQ(mem->get("pnlColor_Color"), QString("16384255"));
+    }
+}
+
 TEST_F(StoreTest, ShowCmdMapsToTheWindowState)
 {
     enum Expect { Normal, Maximized, Minimized };
@@ -323,6 +374,42 @@ TEST_F(StoreTest, ShowCmdMapsToTheWindowState)
             EXPECT_FALSE(fake->maximized.has_value());
         else
             EXPECT_EQ(fake->maximized, std::optional<bool>(expected == Maximized));
+    }
+}
+
+TEST_F(StoreTest, MaximisedStateTheWindowCannotTakeOpensNormalAndIsKept)
+{
+    // Stored state, what the window does there, what the next save writes.
+    struct Case {
+        const char *stored;
+        std::optional<bool> maximized;
+        int showCmdAtSave;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"3", false, SW_SHOWNORMAL, "3"},
+        {"3", false, SW_SHOWMINIMIZED, "2"},   // minimised by the user: saved as usual
+        {"1", false, SW_SHOWNORMAL, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        FakeForm f;
+        TFormStorage *s = CreateMainWindowStorage(&f);
+        auto m = std::make_unique<MemoryMedium>();
+        MemoryMedium *mem = m.get();
+        m->sectionExists = true;
+        m->set("ShowCmd", c.stored);
+        s->setMedium(std::move(m));
+        auto p = std::make_unique<FakePlacement>();
+        FakePlacement *fake = p.get();
+        fake->maximizable = false;
+        s->setPlacementSource(std::move(p));
+        s->attach(&f);
+        f.show();
+        EXPECT_EQ(fake->maximized, c.maximized);
+        fake->record.showCmd = c.showCmdAtSave;
+        s->formDestroy();
+        EXPECT_EQ(mem->get("ShowCmd"), QString(c.saved));
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -675,6 +676,15 @@ private slots:
             whenShown<TfrmHuevaneAbout>([&](TfrmHuevaneAbout *about) {
                 seen.append(frmHuevaneAbout == about ? about : nullptr);
                 QVERIFY(about->isModal());
+                // A child of the main window (its transient parent), still a
+                // window of its own, centred on the screen.
+                QCOMPARE(about->parentWidget(), &f);
+                QVERIFY(about->isWindow());
+                QVERIFY(about->windowHandle());
+                QCOMPARE(about->windowHandle()->transientParent(), f.windowHandle());
+                const QRect screen = about->screen()->geometry();
+                QCOMPARE(about->pos(), QPoint(screen.x() + (screen.width() - about->width()) / 2,
+                                              screen.y() + (screen.height() - about->height()) / 2));
                 about->reject();
             });
             QTest::mouseClick(f.BtnAbout, Qt::LeftButton);

@@ -100,6 +100,22 @@ HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size)
 
 namespace {
 
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size)
+{
+    const QSize frame = size + QSize(HintMarginNear + HintMarginFar, HintMarginNear + HintMarginFar);
+    return {QRect(pointer, frame), HintPlacement::Side::Left, HintPlacement::Corner::TopLeft,
+            QRect(QPoint(HintMarginNear, HintMarginNear), size)};
+}
+
+namespace {
+
 TFlatHint *g_style = nullptr;
 
 const char HintTextProperty[] = "_huevane_hint";
@@ -255,6 +271,11 @@ private:
         QPoint pointer = QCursor::pos();
         if (!QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(pointer))
             pointer = m_pointer;
+        // Qt on Wayland gives the pointer the cursor of every window it
+        // shows, pointer above it or not: the hint wears the control's, so
+        // the pointer keeps the one it has over the control.
+        if (OnWayland())
+            m_window->setCursor(control->cursor());
         m_window->showHint(TFlatHint::hint(control), pointer);
         m_hideTimer.start();
     }
@@ -353,6 +374,9 @@ TFlatHintWindow::TFlatHintWindow(QWidget *parent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The frame around the hint on Wayland must not be seen.
+    if (OnWayland())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -369,7 +393,14 @@ QSize TFlatHintWindow::hintSize(const QString &text)
 void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
 {
     m_text = text;
-    m_placement = PlaceHintOnScreens(pointer, hintSize(text));
+    if (OnWayland()) {
+        m_placement = PlaceHintAroundPointer(pointer, hintSize(text));
+        // Only the hint itself takes the pointer: over the transparent frame
+        // it stays with the control below.
+        setMask(m_placement.body);
+    } else {
+        m_placement = PlaceHintOnScreens(pointer, hintSize(text));
+    }
     setGeometry(m_placement.rect);
     update();
     show();
@@ -380,7 +411,12 @@ void TFlatHintWindow::paintEvent(QPaintEvent *)
 {
     const HintLook look = CurrentLook();
     QPainter p(this);
-    const QRect r = rect();
+    if (!m_placement.body.isNull()) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    const QRect r = m_placement.body.isNull() ? rect() : m_placement.body;
     const bool left = m_placement.strip == HintPlacement::Side::Left;
     const QRect inner = r.adjusted(1, 1, -1, -1);
     const QRect strip = left ? QRect(inner.left(), inner.top(), StripWidth, inner.height())

@@ -23,6 +23,7 @@ struct HintPlacement {
     QRect rect;    // window rectangle in screen coordinates
     Side strip;    // side of the 14-pixel arrow strip
     Corner arrow;  // corner of the strip the arrow points into
+    QRect body{};  // the hint inside the window, in window coordinates; null: the whole window
     bool operator==(const HintPlacement &) const = default;
 };
 
@@ -41,6 +42,21 @@ HintPlacement PlaceHintOnMonitors(QPoint pointer, QSize size, QRect primaryScree
 // pointer's, it is placed in that screen's coordinates instead, so that it
 // opens beside the pointer all the same.
 HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size);
+
+// Where no client knows its window's place (Wayland), the compositor places
+// the hint window against its parent: Qt anchors the window's top-left
+// corner there and lets the compositor flip the window to the other side of
+// that corner on either axis where it would leave the screen. The window is
+// therefore a transparent frame anchored at the pointer, HintMarginNear +
+// HintMarginFar pixels wider and higher than the hint, with the hint at
+// HintMarginNear from the anchored corner. Unflipped, the hint begins 12
+// pixels right of and below the pointer; flipped (a flipped window ends one
+// pixel past its anchor), it ends 5 pixels before it. Either way the pointer
+// is never over the hint. The strip and arrow are drawn for the unflipped
+// place: Qt 6.4 never tells the window where the compositor put it.
+HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size);
+inline constexpr int HintMarginNear = 12;
+inline constexpr int HintMarginFar = 6;
 
 // The hint style component. The first one created, or the one given to
 // setApplicationStyle, styles every hint of the application.

@@ -142,6 +142,15 @@ void TFlatTitlebar::mousePressEvent(QMouseEvent *event)
         if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && w->windowHandle()
             && w->windowHandle()->startSystemMove()) {
             event->accept();
+            // The compositor keeps the button's release to itself, so Qt
+            // would go on treating this bar as holding the mouse: no other
+            // control would see the pointer enter (no hover look, no hint)
+            // until the next click. The press ends here instead, once this
+            // press has been delivered.
+            QCoreApplication::postEvent(w->windowHandle(),
+                                        new QMouseEvent(QEvent::MouseButtonRelease, mapTo(w, pos),
+                                                        event->globalPosition(), Qt::LeftButton,
+                                                        event->buttons() & ~Qt::LeftButton, event->modifiers()));
             return;
         }
         m_dragging = true;
