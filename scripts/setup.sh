@@ -28,6 +28,7 @@ TEST_TOOLS=(
   lintian desktop-file-utils appstream librsvg2-bin man-db
   dbus-daemon weston
   at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
+  orca speech-dispatcher openbox
 )
 
 case "${1:-}" in

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include "core/colorcore.h"
-
-class QWidget;
 
 // Installs the windows' accessibility factory once; safe to call again. Needs
 // a QApplication; call before any window is shown.
@@ -20,3 +19,27 @@ QString AccessibleColourText(huevane::TColor color);
 
 // Tells assistive technology that widget's accessible description changed.
 void NotifyAccessibleDescriptionChanged(QWidget *widget);
+
+// A notification for screen readers: a child without size that draws
+// nothing and takes no input. Each announce() makes it appear anew with its
+// text, which a screen reader speaks without the focus moving. While its
+// window is not active (a modal window has just closed), it appears once the
+// window is active again: readers speak only the active window's, and speak
+// the window itself on its activation.
+class TAnnouncer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAnnouncer(QWidget *parent);
+
+    QString text() const { return m_text; }
+    void announce(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void appear();
+
+    QString m_text;
+    bool m_pending = false;
+};
