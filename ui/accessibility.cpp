@@ -192,10 +192,11 @@ public:
         const QString text = shown();
         if (offset < 0 || offset >= text.size())
             return {};
-        // Measured from the cursor, which knows how far the text is scrolled.
+        // Measured from the cursor, which knows how far the text is scrolled;
+        // its rectangle is centred on it.
         const QFontMetrics metrics(edit()->font());
         const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = cursor.x() + metrics.horizontalAdvance(text.left(offset))
+        const int x = cursor.x() + cursor.width() / 2 + metrics.horizontalAdvance(text.left(offset))
             - metrics.horizontalAdvance(text.left(edit()->cursorPosition()));
         const QRect rect(x, cursor.y(), metrics.horizontalAdvance(text.at(offset)), cursor.height());
         return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
