@@ -321,13 +321,16 @@ void NotifyAccessibleDescriptionChanged(QWidget *widget)
     QAccessible::updateAccessibility(&event);
 }
 
-TAnnouncer::TAnnouncer(QWidget *parent) : QWidget(parent)
+TAnnouncer::TAnnouncer(QWidget *parent) : QWidget(parent), m_wait(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 0, 0);
     // Hidden until the first text: nothing is announced when the window opens.
     hide();
+    m_wait->setSingleShot(true);
+    m_wait->setInterval(ActivationWait);
+    connect(m_wait, &QTimer::timeout, this, &TAnnouncer::appearPending);
 }
 
 void TAnnouncer::announce(const QString &text)
@@ -335,23 +338,33 @@ void TAnnouncer::announce(const QString &text)
     m_text = text;
     if (window()->isActiveWindow()) {
         m_pending = false;
+        m_wait->stop();
         appear();
         return;
     }
     if (!m_pending)
         window()->installEventFilter(this);
     m_pending = true;
+    m_wait->start();
 }
 
 bool TAnnouncer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::WindowActivate && m_pending) {
-        m_pending = false;
-        window()->removeEventFilter(this);
+        m_wait->stop();
         // After the activation's own events, which readers answer first.
-        QMetaObject::invokeMethod(this, &TAnnouncer::appear, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TAnnouncer::appearPending, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TAnnouncer::appearPending()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    window()->removeEventFilter(this);
+    appear();
 }
 
 void TAnnouncer::appear()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/colorcore.h"
@@ -23,12 +24,14 @@ void NotifyAccessibleDescriptionChanged(QWidget *widget);
 // A notification for screen readers: a child without size that draws
 // nothing and takes no input. Each announce() makes it appear anew with its
 // text, which a screen reader speaks without the focus moving. While its
-// window is not active (a modal window has just closed), it appears once the
-// window is active again: readers speak only the active window's, and speak
-// the window itself on its activation.
+// window is not active (a modal window has just closed), it waits for the
+// window's activation, at most ActivationWait milliseconds: a reader speaks
+// the window as it is activated, cutting off what it was saying.
 class TAnnouncer : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int ActivationWait = 1000;
+
     explicit TAnnouncer(QWidget *parent);
 
     QString text() const { return m_text; }
@@ -39,7 +42,9 @@ protected:
 
 private:
     void appear();
+    void appearPending();
 
     QString m_text;
     bool m_pending = false;
+    QTimer *m_wait;
 };

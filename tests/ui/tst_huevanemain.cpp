@@ -1015,8 +1015,9 @@ private slots:
         QVERIFY(f.isActiveWindow());
     }
 
-    // Readers speak only the active window's notifications: while another
-    // window is active, the announcement waits for this one's activation.
+    // While another window is active, an announcement waits for this one's
+    // activation (a reader would cut it off to speak the window), the last
+    // text only; without an activation it appears after the longest wait.
     void announcementWaitsForActivation()
     {
         auto &f = form();
@@ -1033,6 +1034,16 @@ private slots:
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QTRY_COMPARE(announced(), QStringList{QStringLiteral("Delphi clRed, HTML #FF0000, Decimal 255")});
+
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        announced().clear();
+        f.btnConvert->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(announced(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(announced(), QStringList{QStringLiteral("Delphi clRed, HTML #FF0000, Decimal 255")},
+                                  TAnnouncer::ActivationWait * 10);
+        QVERIFY(other.isActiveWindow());
     }
 
     // A field's accessible text: its value; one attribute run over the whole
