@@ -166,14 +166,22 @@ def main():
                     return found
             return None
 
+        # At a listener's pace: each step once Orca has said the last one.
+        mark = speech.mark()
         s.click(left + PANEL[0], top + PANEL[1])
         try:
             box = wait_for("the colour dialog", dialog, 30)
+            if not speech.wait("the colour dialog", r"Select Color", mark):
+                failures.append("the colour dialog was not announced: %r" % speech.since(mark))
             field = wait_for("the dialog's HTML field", lambda: html_field(box), 10)
+            mark = speech.mark()
             field.get_component_iface().grab_focus()
             wait_for("the HTML field's focus", lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED), 10)
+            speech.wait("the HTML field", r"HTML", mark)
+            mark = speech.mark()
             s.key("ctrl+a")
             s.type("#123456")
+            speech.wait("the typed colour", r"\b6\b", mark)
             mark = speech.mark()
             s.key("Return")
             if not speech.wait("the picked colour", r"Red 18, green 52, blue 86", mark):
