@@ -112,19 +112,14 @@ def main():
         if not speech.wait("the main window", r"OrvikHuevane frame", mark, 60):
             failures.append("the main window was not announced: %r" % speech.since(mark))
 
-        # Tab into each notation field: Orca speaks the selected value, whole.
+        # Tab into each notation field: Orca names it and speaks its selected
+        # value, whole.
         for field, value in (("Delphi", "$00FA00FF"), ("HTML", "#FF00FA"), ("Decimal", "16384255")):
             mark = speech.mark()
             s.key("Tab")
-            said = speech.wait("the %s field" % field, r"%s text" % field, mark)
-            if not said:
+            said = speech.wait("the %s field" % field, r"%s text\. (\S+) selected" % field, mark)
+            if not said or said.group(1) != value:
                 failures.append("Tab to %s: %r" % (field, speech.since(mark)))
-                continue
-            speech.wait("the %s value" % field, re.escape(value) + r" selected", mark, 5)
-            heard = speech.since(mark)
-            cut = re.findall(re.escape(value[:-1]) + r"(?!" + re.escape(value[-1]) + ")", heard)
-            if cut or value not in heard:
-                failures.append("Tab to %s: value not heard whole: %r" % (field, heard))
 
         # Type a colour into the HTML field and press its "<<<" with the
         # pointer, as a reader's review would: the new channels and notation
