@@ -300,6 +300,7 @@ private:
 };
 
 QString toQ(const std::string &s) { return QString::fromStdString(s); }
+std::string toStd(const QString &s) { return s.toStdString(); }
 
 // What a conversion wrote, as a screen reader speaks it.
 QString channelsText(const TfrmHuevaneMain &f)
@@ -317,7 +318,6 @@ QString channelsAndNotationsText(const TfrmHuevaneMain &f)
 {
     return channelsText(f) + QStringLiteral(". ") + notationsText(f);
 }
-std::string toStd(const QString &s) { return s.toStdString(); }
 
 } // namespace
 

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include "core/colorcore.h"
+
+class QTimer;
 
 // Installs the windows' accessibility factory once; safe to call again. Needs
 // a QApplication; call before any window is shown.
