@@ -213,23 +213,29 @@ def icon_svg():
         sx, sy = gx + (k % cols) * (cell + 1), gy + (k // cols) * (cell + 1)
         out += rect(sx, sy, sx + cell, sy + cell, SWATCH_EDGE)
         out += rect(sx + 1, sy + 1, sx + cell - 1, sy + cell - 1, PASTELS[k])
-    # The arrow of arrow_shape(): tail, quarter ring, head; the outline is the
-    # same arrow grown by one unit, drawn first in black.
+    # The arrow of arrow_shape(): tail, quarter ring and head as three parts
+    # of one path, all wound the same way, so the renderer fills them as one
+    # shape and no seam shows where they meet at any size. The outline is
+    # the same arrow grown by one unit, drawn first in black.
     cx, cy, r, t, tail, head_len, head_half = (ARROW[k] for k in ("cx", "cy", "r", "t", "tail", "head_len",
                                                                      "head_half"))
+
+    def n(v):
+        return '%g' % round(v, 4)
+
     for grow, col in ((1.0, BORDER), (0.0, (255, 255, 255))):
         half = t / 2 + grow
         base_x, tip_x = cx - grow, cx + head_len + grow * 1.6
         reach = head_half + grow
-        out += ('  <g fill="{c}">\n'
-                '    <rect x="{tx:g}" y="{ty:g}" width="{tw:g}" height="{th:g}"/>\n'
-                '    <path d="M {ax:g} {ay:g} A {r:g} {r:g} 0 0 1 {bx:g} {by:g}" fill="none" stroke="{c}"'
-                ' stroke-width="{sw:g}"/>\n'
-                '    <path d="M {hx:g} {h0:g} L {px:g} {py:g} L {hx:g} {h1:g} Z"/>\n'
-                '  </g>\n').format(
-            c=hexc(col), tx=round(cx - r - half, 4), ty=cy, tw=round(2 * half, 4), th=tail + grow,
-            ax=cx - r, ay=cy, r=r, bx=cx, by=cy - r, sw=round(2 * half, 4),
-            hx=base_x, h0=round(cy - r - reach, 4), px=round(tip_x, 4), py=cy - r, h1=round(cy - r + reach, 4))
+        left, right = cx - r - half, cx - r + half
+        outer, inner = r + half, r - half
+        tail_part = 'M {l} {t} H {r} V {b} H {l} Z'.format(l=n(left), r=n(right), t=n(cy), b=n(cy + tail + grow))
+        ring_part = ('M {l} {cy} A {o} {o} 0 0 1 {cx} {ot} V {it} A {i} {i} 0 0 0 {r} {cy} Z'
+                     .format(l=n(left), r=n(right), cy=n(cy), cx=n(cx), o=n(outer), i=n(inner),
+                             ot=n(cy - outer), it=n(cy - inner)))
+        head_part = 'M {x} {h0} L {px} {py} L {x} {h1} Z'.format(
+            x=n(base_x), h0=n(cy - r - reach), px=n(tip_x), py=n(cy - r), h1=n(cy - r + reach))
+        out += '  <path d="%s %s %s" fill="%s"/>\n' % (tail_part, ring_part, head_part, hexc(col))
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="48" height="48" viewBox="0 0 48 48">\n'
             + out + '</svg>\n')
@@ -459,9 +465,6 @@ QRC = """<!DOCTYPE RCC>
     <file>MAINICON_16.png</file>
     <file>MAINICON_32.png</file>
     <file>MAINICON_48.png</file>
-    <file>MAINICON_64.png</file>
-    <file>MAINICON_128.png</file>
-    <file>MAINICON_256.png</file>
     <file>CURSOR_1.cur</file>
     <file>CURSOR_1.png</file>
     <file>ENC_001.wav</file>

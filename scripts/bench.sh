@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DHUEVANE_BENCH=ON
-cmake --build build-bench -j2
+cmake --preset bench
+cmake --build --preset bench
 for b in build-bench/bin/bench_*; do
   [[ -x $b ]] || continue
   echo "== $(basename "$b")"

@@ -13,22 +13,24 @@ set -euo pipefail
 PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev libxkbcommon-dev
-  libasound2-dev
+  libasound2-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
 )
 # The Debian package: dependencies computed from the binary.
 PACKAGE_TOOLS=(dpkg-dev file)
 # Tests and benchmarks: clang with its sanitizers and libFuzzer, GoogleTest,
-# Google Benchmark, a private X server driven like a user, and the checkers
-# the package must pass.
+# Google Benchmark, a private X server driven like a user (with RandR monitors
+# and real window managers), and the checkers the package must pass.
 TEST_TOOLS=(
   clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3 xclip
   lintian desktop-file-utils appstream librsvg2-bin man-db
   dbus-daemon weston
   at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
-  orca speech-dispatcher openbox
+  pipewire wireplumber pipewire-alsa sway xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  openbox xfwm4 x11-xserver-utils grim
+  orca speech-dispatcher
 )
 
 case "${1:-}" in

@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build -j2 --target orvhuevane
+cmake --preset release
+cmake --build --preset release
 exec build/bin/orvhuevane "$@"

@@ -106,6 +106,15 @@ void TFormPlacement::detach()
         m_form->removeEventFilter(this);
 }
 
+void TFormPlacement::formShowing()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_active)
+        restoreReporting();
+}
+
 void TFormPlacement::formDestroy()
 {
     if (m_active && !m_saved) {
@@ -121,11 +130,9 @@ bool TFormPlacement::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_form || !m_form)
         return QObject::eventFilter(watched, event);
 
-    if (event->type() == QEvent::Show && !event->spontaneous() && !m_shown) {
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
         // Seen before the window's own showEvent and before it is mapped.
-        m_shown = true;
-        if (m_active)
-            restoreReporting();
+        formShowing();
     } else if (event->type() == QEvent::Close) {
         // The window answers the close question first; save only on yes.
         static_cast<QObject *>(m_form.data())->event(event);

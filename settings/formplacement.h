@@ -23,9 +23,12 @@ namespace huevane {
 //     rxRegistry->attach(this);
 // at the start of the window's destructor (or before deleting it):
 //     rxRegistry->formDestroy();
-// and in the window's showEvent:
+// and where the window is about to be shown, before its native window exists
+// (an override of setVisible):
+//     rxRegistry->formShowing();
 //     if (!rxRegistry->positionApplied()) centreOnScreen();
-// Show and the close question are taken from an event filter on the window.
+// The close question, and the show of a window that does not call
+// formShowing(), are taken from an event filter on the window.
 class TFormPlacement : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +64,11 @@ public:
     // Hooks the window's show and close question; call once its controls exist.
     virtual void attach(QWidget *form);
     QWidget *form() const { return m_form; }
+    // The window is about to be shown: restores, once per run, if the store
+    // is active. A window placed here, before its native window exists, is
+    // mapped where it belongs; moved later, a window manager that reparents
+    // it can leave Qt with a stale position.
+    void formShowing();
     // The window is about to be destroyed: saves unless a save already
     // succeeded since the restore. Also unhooks the window.
     void formDestroy();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "settings/placementsource.h"
 
+#include "settings/workareas.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -55,8 +57,14 @@ TWindowPlacement TWidgetPlacement::placement() const
                 : state & Qt::WindowMaximized ? SW_SHOWMAXIMIZED
                                               : SW_SHOWNORMAL;
     const QRect normal = m_window->normalGeometry();
-    p.normalPosition = (state & kNotNormal) && normal.isValid() ? fromQRect(normal)
-                                                                : fromQRect(m_window->frameGeometry());
+    QRect rect = (state & kNotNormal) && normal.isValid() ? normal : m_window->frameGeometry();
+    // A window of fixed size is stored at that size, in logical pixels: the
+    // size the window system reports keeps the old screen's device pixels
+    // for a while after a move to a screen of another scale.
+    const QSize fixed = m_window->minimumSize();
+    if (fixed == m_window->maximumSize())
+        rect.setSize(fixed + (m_window->frameGeometry().size() - m_window->size()));
+    p.normalPosition = fromQRect(rect);
     return p;
 }
 
@@ -123,7 +131,7 @@ bool TWidgetPlacement::isReachable(const TRect &rect) const
     }
     const auto screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
-        const QRect a = screen->availableGeometry();
+        const QRect a = ScreenWorkArea(screen);
         const qint64 aRight = qint64(a.x()) + a.width();
         const qint64 aBottom = qint64(a.y()) + a.height();
         const qint64 across = std::min(right, aRight) - std::max(left, qint64(a.x()));

@@ -73,10 +73,11 @@ public:
 // left alone. Pixel figures are Qt's device-independent pixels.
 //
 // A frameless window is moved only by its own title bar. Given the title
-// bar's object name, a rectangle is reachable when some screen's available
-// area holds the whole height of the title bar and TitleBarGrip pixels of its
-// width (all of it when narrower); without one, when the rectangle meets some
-// screen's available area at all.
+// bar's object name, a rectangle is reachable when some screen's work area
+// (ScreenWorkArea: the screen less its docks, monitor by monitor) holds the
+// whole height of the title bar and TitleBarGrip pixels of its width (all of
+// it when narrower); without one, when the rectangle meets some screen's work
+// area at all.
 class TWidgetPlacement : public TPlacementSource {
 public:
     static constexpr int TitleBarGrip = 100;

@@ -82,6 +82,7 @@ TfrmHuevaneAbout::TfrmHuevaneAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
     setFixedSize(350, 306);
+    KeepFixedSizeOnScreenChange(this);
     InstallHuevaneAccessibility();
     setFont(WindowFont());
     // The window's look is fixed: its widgets never take the desktop's palette.
@@ -118,7 +119,7 @@ void TfrmHuevaneAbout::CreateControls()
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(AboutPicture(devicePixelRatioF()));
+    ShowPicture();
     Image1->move(8, 32);
     Image1->adjustSize();
 
@@ -195,6 +196,18 @@ void TfrmHuevaneAbout::FormCreate()
     pal.setColor(QPalette::Window, FlatPaintColor(FlatWindowColor));
     setPalette(pal);
     ShowPhysicalMemory();
+}
+
+void TfrmHuevaneAbout::ShowPicture()
+{
+    // The scale is the one of the screen the window is on now: before the
+    // window exists that is only a guess (the primary screen's), and it
+    // changes when the window goes to a monitor of another scale.
+    const qreal scale = devicePixelRatioF();
+    const QPixmap shown = Image1->pixmap();
+    const QPixmap picture = AboutPicture(scale);
+    if (shown.isNull() || shown.devicePixelRatio() != picture.devicePixelRatio())
+        Image1->setPixmap(picture);
 }
 
 void TfrmHuevaneAbout::setPhysicalMemorySource(PhysicalMemorySource source)
@@ -292,6 +305,10 @@ bool TfrmHuevaneAbout::event(QEvent *event)
         break;
     case QEvent::WindowDeactivate:
         FormDeactivate();
+        break;
+    case QEvent::Show:
+    case QEvent::ScreenChangeInternal:
+        ShowPicture();
         break;
     default:
         break;

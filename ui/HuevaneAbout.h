@@ -76,6 +76,8 @@ protected:
 private:
     void CreateControls();
     void CentreOnScreen();
+    // Puts the About picture drawn for the window's current scale in Image1.
+    void ShowPicture();
 
     bool m_label5Pressed = false;
 };

@@ -5,10 +5,13 @@
 #include "core/errors.h"
 #include "ui/flat/systemcolors.h"
 #include "ui/flat/flatresources.h"
+#include "settings/workareas.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -91,6 +94,28 @@ public:
     }
 };
 
+// The error box. Without a window of its own to open over, Qt puts a box on
+// the monitor under the pointer when there are several; this one can be
+// given the monitor instead.
+class ErrorBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    void centreOn(QScreen *screen) { m_screen = screen; }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!m_screen || event->spontaneous())
+            return;
+        const QRect area = huevane::ScreenWorkArea(m_screen);
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+
+private:
+    QPointer<QScreen> m_screen;
+};
+
 } // namespace
 
 THuevaneApplication::THuevaneApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -110,12 +135,15 @@ THuevaneApplication::~THuevaneApplication() = default;
 int THuevaneApplication::Run(QWidget *mainWindow)
 {
     m_mainWindow = mainWindow;
-    setWindowIcon(MainIcon());
     CloseOnTerminationSignals();
     static WindowDestroyWatcher watcher;
     installNativeEventFilter(&watcher);
     // The start-up restore runs inside show() and may hold a box open there.
     mainWindow->show();
+    // Given once the window is on its way to the screen, the icon costs the
+    // start nothing and is sent once; given before, Qt decoded it first and
+    // sent it twice while creating the window.
+    setWindowIcon(MainIcon());
     if (m_terminating) {
         mainWindow->close();
         return 0;
@@ -243,10 +271,21 @@ void THuevaneApplication::ShowMessage(const std::string &message)
         return;
     }
 
+    // A box of the start-up restore comes before Run() gives the icon.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(MainIcon());
     QPointer<QWidget> previous = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, caption, ErrorBoxDisplayText(text), QMessageBox::Ok,
-                    previous.data());
+    ErrorBox box(QMessageBox::Critical, caption, ErrorBoxDisplayText(text), QMessageBox::Ok, previous.data());
     box.setTextFormat(Qt::PlainText);
+    // With no active window (at start-up, before the main window is shown, or
+    // at the end, after it is hidden) the box goes on the main window's
+    // monitor, where the window is or is about to be shown.
+    const auto *app = qobject_cast<THuevaneApplication *>(QCoreApplication::instance());
+    if (!previous && app && app->m_mainWindow && screens().size() > 1) {
+        const QWidget *main = app->m_mainWindow;
+        QScreen *screen = QGuiApplication::screenAt(main->geometry().center());
+        box.centreOn(screen ? screen : main->screen());
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (previous && previous->isVisible()) {
@@ -260,12 +299,17 @@ void THuevaneApplication::setErrorBoxHook(ErrorBoxHook hook)
     errorBoxHook() = std::move(hook);
 }
 
-QString ErrorBoxText(const std::string &message)
+std::string FullStopText(const std::string &message)
 {
     std::string text = message;
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
-    return QString::fromStdString(text);
+    return text;
+}
+
+QString ErrorBoxText(const std::string &message)
+{
+    return QString::fromStdString(FullStopText(message));
 }
 
 QString ErrorBoxDisplayText(const QString &text)
@@ -302,16 +346,7 @@ QString ErrorBoxDisplayText(const QString &text)
 
 CommandLineRequest ParseCommandLine(int argc, const char *const *argv)
 {
-    for (int i = 1; i < argc && argv[i]; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--")
-            break;
-        if (arg == "--help")
-            return CommandLineRequest::Help;
-        if (arg == "--version")
-            return CommandLineRequest::Version;
-    }
-    return CommandLineRequest::Run;
+    return ReadCommandLine(argc, argv).request;
 }
 
 std::string VersionText()
@@ -323,23 +358,27 @@ std::string VersionText()
 std::string UsageText()
 {
     return "Usage: orvhuevane [--help | --version]\n"
+           "       orvhuevane --delphi TEXT | --html TEXT | --decimal TEXT\n"
            "\n"
            "Writes a colour in Delphi, HTML and decimal notation and reads it back.\n"
            "Without options it opens its window; other arguments are ignored.\n"
            "\n"
-           "  --help     print this text and exit\n"
-           "  --version  print the version and exit\n";
+           "  --help          print this text and exit\n"
+           "  --version       print the version and exit\n"
+           "  --delphi TEXT   read TEXT as a Delphi colour (clRed, $000000FF, 255)\n"
+           "  --html TEXT     read TEXT as an HTML colour (#FF0000)\n"
+           "  --decimal TEXT  read TEXT as a decimal colour (255)\n"
+           "\n"
+           "A conversion reads TEXT as the window's <<< button does and prints the\n"
+           "colour's red, green and blue values and its three notations, one\n"
+           "\"name: value\" line each, without a window. TEXT may also follow \"=\"\n"
+           "(--html=#FF0000) and is taken as it is, even when it starts with \"-\".\n"
+           "System colours such as clBtnFace resolve through the classic standard\n"
+           "colour scheme, not the desktop's. Exit status: 0 converted, 1 the text\n"
+           "was refused, 2 a usage error.\n";
 }
 
 int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err)
 {
-    const std::string text = request == CommandLineRequest::Version ? VersionText() : UsageText();
-    errno = 0;
-    const bool written = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0 && !std::ferror(out);
-    if (written)
-        return 0;
-    const int cause = errno;
-    std::fprintf(err, "orvhuevane: cannot write to standard output%s%s\n", cause ? ": " : "",
-                 cause ? std::strerror(cause) : "");
-    return 1;
+    return WriteCommandLineText(request == CommandLineRequest::Version ? VersionText() : UsageText(), out, err);
 }

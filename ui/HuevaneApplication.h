@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "ui/commandline.h"
+
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -76,12 +78,8 @@ private:
 // The application title: taskbar text and caption of every error box.
 inline constexpr const char *HuevaneTitle = "OrvHuevane";
 
-// What the command line asks for. It is read before the application object
-// exists; Qt itself never sees it.
-enum class CommandLineRequest { Run, Help, Version };
-
-// --help or --version, whichever comes first (arguments after "--" are not
-// options); any other argument is ignored and the window runs.
+// --help or --version, whichever comes first, else what ReadCommandLine
+// makes of the arguments (commandline.h).
 CommandLineRequest ParseCommandLine(int argc, const char *const *argv);
 
 // "OrvHuevane <version>" and the usage text, each ending in a newline.
@@ -94,6 +92,8 @@ int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err
 
 // The error text with a full stop appended when it is not empty and its last
 // byte comes after '.' (46) in unsigned order.
+std::string FullStopText(const std::string &message);
+// The same, as the error box shows it.
 QString ErrorBoxText(const std::string &message);
 
 // What the box shows of a text: texts with very many lines or characters are

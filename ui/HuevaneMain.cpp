@@ -7,10 +7,12 @@
 #include "ui/HuevaneMainControls.h"
 #include "ui/accessibility.h"
 #include "settings/formstorage.h"
+#include "settings/workareas.h"
 #include "ui/flat/flat.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
@@ -19,6 +21,8 @@
 #include <QShortcut>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 using huevane::TColor;
 
@@ -328,6 +332,7 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     setWindowTitle(QStringLiteral("OrvikHuevane"));
     TFlatHint::setHint(this, QStringLiteral("OrvikHuevane"), false);
     setFixedSize(ClientWidth, ClientHeight);
+    KeepFixedSizeOnScreenChange(this);
     // The designed place. Shown centred instead, unless a stored placement
     // keeps the window's own position (placement stored without a rectangle).
     move(188, 127);
@@ -486,14 +491,45 @@ void TfrmHuevaneMain::paintEvent(QPaintEvent *)
     FormPaint();
 }
 
-void TfrmHuevaneMain::showEvent(QShowEvent *event)
+void TfrmHuevaneMain::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    // The store restores before this runs; a stored position wins over centring.
+    if (visible && !isVisible())
+        PlaceForShow();
+    QWidget::setVisible(visible);
+}
+
+// Runs before the window is shown, so before its native window exists at the
+// first show: the window system then maps it at its place. Moved once it
+// exists, a window manager that reparents it (openbox) can leave Qt with a
+// stale position, 0,0, which the close would then save.
+void TfrmHuevaneMain::PlaceForShow()
+{
+    // A restore error is shown once the window's place is known, so its box
+    // opens on the monitor where the window will be.
+    std::optional<std::string> failed;
+    rxRegistry->setErrorHandler([&failed](const huevane::Exception &e) {
+        if (!failed)
+            failed = e.message();
+    });
+    rxRegistry->formShowing();
+    rxRegistry->setErrorHandler([](const huevane::Exception &e) { THuevaneApplication::ShowException(e); });
+    // A stored position wins over centring.
     if (rxRegistry->positionApplied())
         m_position = poDesigned;
-    if (!event->spontaneous() && m_position == poScreenCenter)
-        CentreOnScreen(this, screen());
+    if (m_position == poScreenCenter)
+        CentreOnPrimaryScreen();
+    if (failed)
+        THuevaneApplication::ShowMessage(*failed);
+}
+
+// The primary screen's work area, wherever that screen lies: not the screen
+// the designed place happens to fall on.
+void TfrmHuevaneMain::CentreOnPrimaryScreen()
+{
+    const QRect area = huevane::ScreenWorkArea(QGuiApplication::primaryScreen());
+    if (area.isEmpty())
+        return;
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void TfrmHuevaneMain::changeEvent(QEvent *event)

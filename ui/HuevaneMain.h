@@ -41,10 +41,14 @@ public:
     huevane::TColor color() const { return m_color; }
     void setColor(huevane::TColor color);
 
-    // poScreenCenter (the start value) centres the window each time it is
-    // shown; whoever applies a stored placement sets poDesigned.
+    // poScreenCenter (the start value) centres the window on the primary
+    // screen each time it is shown; whoever applies a stored placement sets
+    // poDesigned.
     int position() const { return m_position; }
     void setPosition(int position) { m_position = position; }
+
+    // Places the window before it is shown (see PlaceForShow).
+    void setVisible(bool visible) override;
 
     // Shows a colour on the panel, the channel texts and the swatches.
     void ShowColor(huevane::TColor color);
@@ -127,12 +131,13 @@ protected:
     void FormDeactivate();
 
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void loadForm();
+    void PlaceForShow();
+    void CentreOnPrimaryScreen();
 
     huevane::TColor m_color;
     int m_position = poScreenCenter;

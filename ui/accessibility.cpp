@@ -308,9 +308,15 @@ QString AccessibleColourText(huevane::TColor color)
 {
     const huevane::TColor plain = huevane::ResolveColor(color);
     const int r = huevane::RedChannel(plain), g = huevane::GreenChannel(plain), b = huevane::BlueChannel(plain);
-    const std::string text = "#" + huevane::FormatHex((r << 16) | (g << 8) | b, 6) + ", red " +
-                             huevane::FormatDecimal(r) + ", green " + huevane::FormatDecimal(g) + ", blue " +
-                             huevane::FormatDecimal(b);
+    // Appended piece by piece: GCC 12 takes "#" + std::string for an overlapping copy (-Wrestrict).
+    std::string text = "#";
+    text += huevane::FormatHex((r << 16) | (g << 8) | b, 6);
+    text += ", red ";
+    text += huevane::FormatDecimal(r);
+    text += ", green ";
+    text += huevane::FormatDecimal(g);
+    text += ", blue ";
+    text += huevane::FormatDecimal(b);
     return QString::fromStdString(text);
 }
 

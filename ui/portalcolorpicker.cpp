@@ -15,6 +15,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <cmath>
@@ -26,6 +27,10 @@ const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString ScreenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString ResponseSignal = QStringLiteral("Response");
+const QString BusService = QStringLiteral("org.freedesktop.DBus");
+const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
+// Request answers: 0 picked, 1 cancelled by the user, anything else failed.
+constexpr uint ResponseCancelled = 1;
 // PickColor came with version 2 of the Screenshot interface.
 constexpr uint PickColorVersion = 2;
 
@@ -132,8 +137,8 @@ TPortalColorPicker::TPortalColorPicker(QColorDialog *dialog, QWidget *anchor)
     // A pick still open when the dialog closes is dropped with it.
     connect(dialog, &QDialog::finished, this, [this] {
         cancelPick();
-        if (m_button)
-            m_button->setEnabled(true);
+        if (m_note)
+            m_note->close();
     });
 }
 
@@ -142,6 +147,11 @@ TPortalColorPicker::~TPortalColorPicker()
     // Runs while the dialog is being destroyed: touches only the bus and
     // members of its own.
     cancelPick();
+}
+
+QMessageBox *TPortalColorPicker::failureNote() const
+{
+    return m_note;
 }
 
 void TPortalColorPicker::queryVersion()
@@ -177,11 +187,19 @@ void TPortalColorPicker::addButton()
     // The layout would only show it on a later turn of the event loop.
     m_button->show();
     connect(m_button, &QPushButton::clicked, this, &TPortalColorPicker::pick);
+    // A portal that leaves the bus takes its pending requests with it. As in
+    // subscribe, no sender filter, so nothing waits on the bus.
+    QDBusConnection::sessionBus().connect(QString(), BusPath, BusService, QStringLiteral("NameOwnerChanged"),
+                                          {PortalService}, QString(), this,
+                                          SLOT(onPortalOwnerChanged(QString, QString, QString)));
     m_state = State::Ready;
 }
 
 void TPortalColorPicker::pick()
 {
+    // A pick still pending may never be answered (a stuck desktop): pressing
+    // again gives it up and asks anew.
+    cancelPick();
     if (m_state != State::Ready)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -199,7 +217,6 @@ void TPortalColorPicker::pick()
     m_call = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(m_call, &QDBusPendingCallWatcher::finished, this, &TPortalColorPicker::onPickColorReply);
     m_state = State::Picking;
-    m_button->setEnabled(false);
 }
 
 void TPortalColorPicker::onPickColorReply(QDBusPendingCallWatcher *call)
@@ -210,7 +227,7 @@ void TPortalColorPicker::onPickColorReply(QDBusPendingCallWatcher *call)
     m_call = nullptr;
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
     if (reply.isError()) {
-        endPick();
+        failPick();
         return;
     }
     // Portals before request handles answer on a path of their own choosing.
@@ -223,9 +240,15 @@ void TPortalColorPicker::onResponse(uint response, const QVariantMap &results, c
 {
     if (m_state != State::Picking || message.path() != m_subscribed)
         return;
+    if (response == ResponseCancelled) {
+        endPick();
+        return;
+    }
+    if (response != 0) {
+        failPick();
+        return;
+    }
     endPick();
-    if (response != 0)
-        return; // cancelled or failed
     if (const std::optional<QColor> color = colorFromResults(results))
         m_dialog->setCurrentColor(*color);
 }
@@ -249,12 +272,31 @@ void TPortalColorPicker::unsubscribe()
     m_subscribed.clear();
 }
 
+void TPortalColorPicker::onPortalOwnerChanged(const QString &name, const QString &oldOwner, const QString &)
+{
+    // The portal that took the request has gone (or been replaced).
+    if (m_state == State::Picking && name == PortalService && !oldOwner.isEmpty())
+        failPick();
+}
+
 void TPortalColorPicker::endPick()
 {
     unsubscribe();
     delete m_call;
     m_state = State::Ready;
-    m_button->setEnabled(true);
+}
+
+void TPortalColorPicker::failPick()
+{
+    endPick();
+    if (m_note)
+        return;
+    // Over the dialog, which stays usable behind it once it is closed.
+    m_note = new QMessageBox(QMessageBox::Warning, m_dialog->windowTitle(),
+                             tr("The desktop could not pick a colour."), QMessageBox::Ok, m_dialog);
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setAttribute(Qt::WA_DeleteOnClose);
+    m_note->open();
 }
 
 void TPortalColorPicker::cancelPick()

@@ -15,6 +15,7 @@
 class QColorDialog;
 class QDBusMessage;
 class QDBusPendingCallWatcher;
+class QMessageBox;
 class QWidget;
 
 class TPortalColorPicker : public QObject {
@@ -24,7 +25,8 @@ public:
         Querying,    // asking the portal for its version
         Unavailable, // no portal, or one without PickColor: no button
         Ready,       // the button is shown
-        Picking,     // a PickColor request is waiting for its answer
+        Picking,     // a PickColor request is waiting for its answer; pressing
+                     // the button again closes it and asks anew
     };
 
     // Gives dialog (a non-native QColorDialog) a picker when Qt shows no
@@ -44,11 +46,14 @@ public:
     QPushButton *button() const { return m_button; }
     // The request object whose answer a pending pick waits for.
     QString requestPath() const { return m_subscribed; }
+    // The note that the desktop could not pick a colour, while it is shown.
+    QMessageBox *failureNote() const;
 
     ~TPortalColorPicker() override;
 
 private slots:
     void onResponse(uint response, const QVariantMap &results, const QDBusMessage &message);
+    void onPortalOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
 
 private:
     TPortalColorPicker(QColorDialog *dialog, QWidget *anchor);
@@ -61,6 +66,7 @@ private:
     void unsubscribe();
     void endPick();
     void cancelPick();
+    void failPick();
 
     QColorDialog *m_dialog;
     QWidget *m_anchor; // the basic colour grid; the button goes right under it
@@ -68,4 +74,5 @@ private:
     State m_state = State::Querying;
     QPointer<QDBusPendingCallWatcher> m_call;
     QString m_subscribed; // request path whose Response is connected
+    QPointer<QMessageBox> m_note;
 };

@@ -25,7 +25,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Runs = 15;
+constexpr int DefaultRuns = 15;
 constexpr int Width = 507, Height = 175;
 
 pid_t spawn(const char *path, const std::string &display, const std::string &home)
@@ -106,28 +106,12 @@ std::optional<Sample> measure(xcb_connection_t *c, const char *path, const std::
     return Sample{ms, kb};
 }
 
-template <typename T> T median(std::vector<T> v)
+// Starts an Xvfb that picks its own display number; its pid, or -1.
+pid_t startXvfb(std::string &display)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
-int main()
-{
-    char home[] = "/tmp/huevane-bench-XXXXXX";
-    if (!mkdtemp(home)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string h = home;
-    mkdir((h + "/runtime").c_str(), 0700);
-    std::ofstream(h + "/asound.conf").close();
-
     int pipefd[2];
     if (pipe(pipefd) != 0)
-        return 1;
+        return -1;
     const pid_t xvfb = fork();
     if (xvfb == 0) {
         close(pipefd[0]);
@@ -145,14 +129,61 @@ int main()
     const ssize_t n = read(pipefd[0], buf, sizeof buf - 1);
     close(pipefd[0]);
     if (n <= 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+        waitpid(xvfb, nullptr, 0);
+        return -1;
+    }
+    display = std::string(":").append(buf, strcspn(buf, "\n"));
+    return xvfb;
+}
+
+template <typename T> T median(std::vector<T> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Rounds of the two programs in turn; the first argument, if given.
+    const int Runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : DefaultRuns;
+    char home[] = "/tmp/huevane-bench-XXXXXX";
+    if (!mkdtemp(home)) {
+        std::perror("mkdtemp");
         return 1;
     }
-    const std::string display = ":" + std::string(buf, strcspn(buf, "\n"));
+    const std::string h = home;
+    mkdir((h + "/runtime").c_str(), 0700);
+    std::ofstream(h + "/asound.conf").close();
+
+    pid_t xvfb = -1;
+    std::string display;
+    xcb_connection_t *c = nullptr;
+    // Xvfbs started at the same moment by other programs can race for one
+    // display number and the loser exits; ours is kept once it answers and
+    // is still alive, so nothing is measured on someone else's server.
+    for (int attempt = 0; attempt < 5 && !c; ++attempt) {
+        xvfb = startXvfb(display);
+        if (xvfb < 0)
+            continue;
+        c = xcb_connect(display.c_str(), nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!xcb_connection_has_error(c) && waitpid(xvfb, nullptr, WNOHANG) == 0)
+            break;
+        xcb_disconnect(c);
+        c = nullptr;
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+        xvfb = -1;
+    }
+    if (!c) {
+        std::fprintf(stderr, "no Xvfb of our own could be started\n");
+        return 1;
+    }
 
     int code = 1;
-    xcb_connection_t *c = xcb_connect(display.c_str(), nullptr);
-    if (!xcb_connection_has_error(c)) {
+    {
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
@@ -183,8 +214,6 @@ int main()
         } else {
             std::fprintf(stderr, "no window was mapped\n");
         }
-    } else {
-        std::fprintf(stderr, "cannot connect to Xvfb on %s\n", display.c_str());
     }
     xcb_disconnect(c);
     kill(xvfb, SIGTERM);

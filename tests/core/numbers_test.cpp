@@ -179,8 +179,9 @@ TEST(IntegerTexts, AgreeWithStandardConversionsAndRoundTrip)
         ASSERT_EQ(FormatHex(v, 1), hex);
 
         ASSERT_EQ(ParseInteger(decimal), v);
-        ASSERT_EQ(ParseInteger("$" + FormatHex(v, 8)), v);
-        ASSERT_EQ(ParseInteger("0x" + FormatHex(v, 1)), v);
+        // Appended, not "$" + text: GCC 12 takes the latter for an overlapping copy (-Wrestrict).
+        ASSERT_EQ(ParseInteger(std::string("$").append(FormatHex(v, 8))), v);
+        ASSERT_EQ(ParseInteger(std::string("0x").append(FormatHex(v, 1))), v);
     }
 }
 

@@ -47,9 +47,10 @@ def report(name, failures):
 class Session:
     """One Xvfb and a temporary home; programs started in it share both."""
 
-    def __init__(self, xvfb_args=()):
+    def __init__(self, xvfb_args=(), size=(SCREEN_W, SCREEN_H)):
         self.tmp = tempfile.mkdtemp(prefix="huevane-e2e-")
         self.xvfb_args = list(xvfb_args)
+        self.size = size
         self.procs = []
         display = None
         for _ in range(5):
@@ -78,7 +79,7 @@ class Session:
         # here the probe below, and a program connecting during that reset is
         # dropped ("could not connect to display") on a loaded machine.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "%dx%d" % (SCREEN_W, SCREEN_H) + "x24", "-nolisten", "tcp", "-noreset"]
+                                 "%dx%d" % self.size + "x24", "-nolisten", "tcp", "-noreset"]
                                 + self.xvfb_args,
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)

@@ -126,6 +126,35 @@ private slots:
         QTRY_COMPARE(f.b->look(), Look::Normal);
     }
 
+    // The look goes when the button's own leave event says the pointer went,
+    // whatever the global pointer position claims: on Wayland it stays at
+    // the last place inside the window, on a window straddling monitors of
+    // different scale it maps to another widget. Both directions checked
+    // with the global position left over the button.
+    void hotLookFollowsEnterAndLeaveEvents()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.w));
+        QTest::mouseMove(f.a, QPoint(30, 12));
+        QTRY_COMPARE(f.a->look(), Look::Hot);
+
+        // Left (the window too), the global position still on the button.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(f.a, &leave);
+        QApplication::sendEvent(&f.w, &leave);
+        QTRY_COMPARE(f.a->look(), Look::Normal);
+
+        // Entered again with a global position that is not over it: the
+        // look comes and stays past several checks.
+        QEnterEvent enter(QPointF(30, 12), QPointF(40, 22), QPointF(-500, -500));
+        QApplication::sendEvent(f.b, &enter);
+        QCOMPARE(f.b->look(), Look::Hot);
+        QTest::qWait(3 * TFlatButton::HotCheckIntervalMs);
+        QCOMPARE(f.b->look(), Look::Hot);
+        QApplication::sendEvent(f.b, &leave);
+        QTRY_COMPARE(f.b->look(), Look::Normal);
+    }
+
     void spaceAndMnemonicClickWithoutATabStop()
     {
         Fixture f;

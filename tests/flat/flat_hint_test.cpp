@@ -75,6 +75,47 @@ private slots:
         QCOMPARE(int(p.arrow), corner);
     }
 
+    // Several monitors: the quarters of the monitor under the pointer, and
+    // the window kept on that monitor.
+    void placementOnMonitors_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QRect>("primary");
+        QTest::addColumn<QList<QRect>>("monitors");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("corner");
+        const QRect left(0, 0, 1920, 1200), right(1920, 0, 1920, 1200), small(1920, 0, 1280, 1024);
+        const QList<QRect> pair{left, right};
+        const QSize hint(100, 20);
+        using C = Corner;
+        QTest::newRow("primary as one screen") << QPoint(100, 100) << left << pair << hint << QRect(112, 112, 100, 20) << int(C::TopLeft);
+        QTest::newRow("primary, bottom-right") << QPoint(1900, 1190) << left << pair << hint << QRect(1795, 1165, 100, 20) << int(C::BottomRight);
+        QTest::newRow("top of the second") << QPoint(2410, 9) << left << pair << hint << QRect(2422, 21, 100, 20) << int(C::TopLeft);
+        QTest::newRow("its top-right") << QPoint(3800, 9) << left << pair << hint << QRect(3695, 14, 100, 20) << int(C::TopRight);
+        QTest::newRow("its left edge, half height") << QPoint(1920, 600) << left << pair << hint << QRect(1925, 575, 100, 20) << int(C::BottomLeft);
+        QTest::newRow("its half width") << QPoint(2880, 1190) << left << pair << hint << QRect(2775, 1165, 100, 20) << int(C::BottomRight);
+        QTest::newRow("primary on the right, pointer left") << QPoint(100, 100) << right << pair << hint << QRect(112, 112, 100, 20) << int(C::TopLeft);
+        QTest::newRow("primary on the right, pointer on it") << QPoint(2000, 100) << right << pair << hint << QRect(2012, 112, 100, 20) << int(C::TopLeft);
+        QTest::newRow("kept on a small monitor") << QPoint(1925, 90) << left << QList<QRect>{left, QRect(1920, 0, 300, 200)}
+                                                << QSize(250, 150) << QRect(1937, 50, 250, 150) << int(C::TopLeft);
+        QTest::newRow("no monitor under the pointer") << QPoint(2000, 1100) << left << QList<QRect>{left, small} << hint
+                                                     << QRect(1820, 1075, 100, 20) << int(C::BottomRight);
+    }
+
+    void placementOnMonitors()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(QRect, primary);
+        QFETCH(QList<QRect>, monitors);
+        QFETCH(QSize, size);
+        QFETCH(QRect, rect);
+        QFETCH(int, corner);
+        const HintPlacement p = PlaceHintOnMonitors(pointer, size, primary, monitors);
+        QCOMPARE(p.rect, rect);
+        QCOMPARE(int(p.arrow), corner);
+    }
+
     void sizeWrapsAtWordsAndShowsTextAsItIs()
     {
         const QFontMetrics fm(WindowFont());
@@ -138,6 +179,54 @@ private slots:
         QTest::keyClick(&w, Qt::Key_X);
         QTest::qWait(TFlatHint::ShowDelayMs + 200);
         QVERIFY(!visible());
+    }
+
+    // The control under the pointer is the one Qt enters, whatever the global
+    // pointer position maps to (on a window straddling monitors of different
+    // scale it maps to another widget). Ancestors entered again while the
+    // pointer stays on a control leave its hint alone, and a move from a
+    // showing hint to a control in another panel, through that panel, is
+    // the quick follow-on.
+    void controlIsTheOneEntered()
+    {
+        TFlatHint style;
+        QWidget w;
+        auto *left = new QWidget(&w);
+        left->setGeometry(0, 0, 150, 100);
+        auto *right = new QWidget(&w);
+        right->setGeometry(150, 0, 150, 100);
+        QWidget *a = addControl(*left, 10, QStringLiteral("Close"));
+        QWidget *b = addControl(*right, 10, QStringLiteral("About"));
+        QVERIFY(showActive(w));
+
+        // Entered as Qt does, ancestors first, each with a global position
+        // over bare window area, where the pointer rests.
+        QTest::mouseMove(&w, QPoint(100, 80));
+        const QPointF elsewhere = w.mapToGlobal(QPointF(100, 80));
+        auto enter = [&](QWidget *target) {
+            for (QWidget *x : {&w, target->parentWidget(), target}) {
+                QEnterEvent e(QPointF(5, 5), QPointF(5, 5), elsewhere);
+                QApplication::sendEvent(x, &e);
+            }
+        };
+        enter(a);
+        QTRY_VERIFY(hintVisible());
+        QCOMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("Close"));
+        QEnterEvent again(QPointF(5, 5), QPointF(5, 5), elsewhere);
+        QApplication::sendEvent(&w, &again);
+        QVERIFY(hintVisible());
+        QCOMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("Close"));
+
+        // From the showing hint out of a and its panel, into the other panel
+        // and b: the quick follow-on.
+        QTest::mouseMove(b, QPoint(20, 15));
+        int pending = -1;
+        for (QTimer *t : qApp->findChildren<QTimer *>())
+            if (t->isActive() && t->isSingleShot() && t->interval() != TFlatHint::HideDelayMs)
+                pending = t->interval();
+        QCOMPARE(pending, TFlatHint::ReshowDelayMs);
+        QTRY_VERIFY(hintVisible());
+        QCOMPARE(TFlatHint::hintWindow()->text(), QStringLiteral("About"));
     }
 
     // The quick 25 ms show is only for a move straight from a showing hint;

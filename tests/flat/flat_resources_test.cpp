@@ -26,7 +26,7 @@ quint32 U32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.c
 class FlatResourcesTest : public QObject {
     Q_OBJECT
 private slots:
-    void iconHasThree24BitImagesAndTheWindowIconEverySize()
+    void iconHasThree24BitImagesAndTheWindowIconTheSmallSizes()
     {
         const QByteArray ico = Read(MainIconPath);
         QVERIFY(ico.size() > 6 + 3 * 16);
@@ -44,7 +44,8 @@ private slots:
             QCOMPARE(int(U32(ico, int(offset) + 8)), 2 * sizes[i]); // colour + mask rows
         }
         const QIcon icon = MainIcon();
-        const QList<QSize> drawn = {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        // Larger sizes come from the icon theme; each one here costs at start.
+        const QList<QSize> drawn = {{16, 16}, {32, 32}, {48, 48}};
         QCOMPARE(icon.availableSizes(), drawn);
         for (const QSize &s : drawn)
             QCOMPARE(icon.pixmap(s).size(), s);

@@ -2,8 +2,9 @@
 // The application shell as the desktop sees it: the desktop file name is the
 // installed entry's name without ".desktop", while the name and organisation
 // that the settings and the version data use stay as they were; and what the
-// command line asks for.
+// command line asks for, and the line a start without a display ends with.
 #include "ui/HuevaneApplication.h"
+#include "ui/displayfailure.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -50,6 +51,7 @@ private slots:
         QTest::newRow("Qt's options") << QStringList{"-style", "fusion", "-reverse"} << run;
         QTest::newRow("not abbreviated") << QStringList{"--vers", "-h", "-v", "--help=x", "--HELP"} << run;
         QTest::newRow("after --") << QStringList{"--", "--version"} << run;
+        QTest::newRow("help after a conversion") << QStringList{"--html", "#000000", "--help"} << help;
     }
 
     void parseCommandLine()
@@ -64,6 +66,93 @@ private slots:
             argv.push_back(b.constData());
         argv.push_back(nullptr);
         QCOMPARE(int(ParseCommandLine(int(bytes.size()), argv.data())), request);
+    }
+
+    void readCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<QString>("text");
+        const int run = int(CommandLineRequest::Run), help = int(CommandLineRequest::Help),
+                  delphi = int(CommandLineRequest::FromDelphi), html = int(CommandLineRequest::FromHtml),
+                  decimal = int(CommandLineRequest::FromDecimal), usage = int(CommandLineRequest::UsageError);
+        QTest::newRow("next argument") << QStringList{"--html", "#00FF80"} << html << "#00FF80";
+        QTest::newRow("after =") << QStringList{"--decimal=-1"} << decimal << "-1";
+        QTest::newRow("= kept after the first") << QStringList{"--delphi==a=b"} << delphi << "=a=b";
+        QTest::newRow("empty after =") << QStringList{"--html="} << html << "";
+        QTest::newRow("empty argument") << QStringList{"--html", ""} << html << "";
+        QTest::newRow("an option as text") << QStringList{"--delphi", "--help"} << delphi << "--help";
+        QTest::newRow("-- as text") << QStringList{"--decimal", "--", "--help"} << help << "";
+        QTest::newRow("others ignored") << QStringList{"-x", "--HTML", "y", "--htm", "--decimal", "7"} << decimal
+                                        << "7";
+        QTest::newRow("after --") << QStringList{"--", "--html", "x"} << run << "";
+        QTest::newRow("no text") << QStringList{"--html"} << usage << "--html needs a text";
+        QTest::newRow("two") << QStringList{"--html", "x", "--decimal=1"} << usage
+                             << "--html and --decimal given; convert one text at a time";
+        QTest::newRow("first error told") << QStringList{"--html", "x", "--html", "y", "--delphi"} << usage
+                                          << "--html and --html given; convert one text at a time";
+        QTest::newRow("help wins over an error") << QStringList{"--decimal=1", "--decimal=2", "--help"} << help << "";
+    }
+
+    void readCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, request);
+        QFETCH(QString, text);
+        std::vector<QByteArray> bytes{QByteArrayLiteral("orvhuevane")};
+        for (const QString &arg : args)
+            bytes.push_back(arg.toUtf8());
+        std::vector<const char *> argv;
+        for (const QByteArray &b : bytes)
+            argv.push_back(b.constData());
+        argv.push_back(nullptr);
+        const CommandLine line = ReadCommandLine(int(bytes.size()), argv.data());
+        QCOMPARE(int(line.request), request);
+        QCOMPARE(QString::fromStdString(line.text), text);
+    }
+
+    void noDisplayMessage_data()
+    {
+        QTest::addColumn<QStringList>("tried");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("message");
+        // An empty column stands for a variable that is not set.
+        QTest::newRow("nothing set") << QStringList{} << "" << "" << ""
+                                     << "DISPLAY is not set and WAYLAND_DISPLAY is not set";
+        QTest::newRow("X does not answer") << QStringList{"xcb"} << ":199" << "" << ""
+                                           << "DISPLAY \":199\" does not answer and WAYLAND_DISPLAY is not set";
+        QTest::newRow("Wayland left") << QStringList{"xcb"} << ":199" << "wayland-0" << ""
+                                      << "DISPLAY \":199\" does not answer and WAYLAND_DISPLAY \"wayland-0\" was "
+                                         "not tried";
+        QTest::newRow("Wayland chosen") << QStringList{"wayland"} << ":0" << "w-1" << "wayland"
+                                        << "WAYLAND_DISPLAY \"w-1\" does not answer and DISPLAY \":0\" was not "
+                                           "tried (QT_QPA_PLATFORM is \"wayland\")";
+        QTest::newRow("both tried") << QStringList{"wayland-egl", "xcb"} << "" << "w-1" << "wayland-egl;xcb"
+                                    << "WAYLAND_DISPLAY \"w-1\" does not answer and DISPLAY is not set";
+        QTest::newRow("from QT_QPA_PLATFORM") << QStringList{} << ":5" << "" << "xcb;;bogus"
+                                              << "DISPLAY \":5\" does not answer, the platform \"bogus\" did not "
+                                                 "start and WAYLAND_DISPLAY is not set";
+        QTest::newRow("other platform") << QStringList{"bogus"} << ":0" << "" << "bogus"
+                                        << "the platform \"bogus\" did not start";
+    }
+
+    void noDisplayMessage()
+    {
+        QFETCH(QStringList, tried);
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(QString, platform);
+        QFETCH(QString, message);
+        auto value = [](const QString &v) {
+            return v.isEmpty() ? std::nullopt : std::optional<std::string>(v.toStdString());
+        };
+        std::vector<std::string> names;
+        for (const QString &name : tried)
+            names.push_back(name.toStdString());
+        QCOMPARE(QString::fromStdString(NoDisplayMessage(names, {value(display), value(wayland), value(platform)})),
+                 "orvhuevane: cannot open a display: " + message);
     }
 };
 

@@ -146,7 +146,8 @@ public:
     int minimizePosts = 0;
     std::optional<bool> maximized;
     std::vector<huevane::TWindowPlacement> applied;
-    std::vector<huevane::TRect> screens{{0, 0, 1024, 768}};
+    // One element, not a braced list: GCC 12 at -O2 warns of an uninitialised list constant.
+    std::vector<huevane::TRect> screens = std::vector<huevane::TRect>(1, huevane::TRect{0, 0, 1024, 768});
 
     QSize screenSize() const override { return screen; }
     int pixelsPerInch() const override { return ppi; }

@@ -4,10 +4,13 @@
 #include "memorymedium.h"
 
 #include "settings/formstorage.h"
+#include "settings/workareas.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +485,37 @@ TEST(WidgetPlacementTest, MapsTheRecordOntoARealWindow)
         EXPECT_EQ(source.isReachable(rect), reachable) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
 }
 
+// A window moved by the window system to a screen of another scale keeps its
+// device pixels for a while, so Qt reports it at twice (or half) its size; a
+// window of fixed size is stored at its own size all the same. A window that
+// may be resized is stored at the size it has.
+TEST(WidgetPlacementTest, AFixedSizeWindowIsStoredAtItsOwnSize)
+{
+    const struct {
+        bool fixed;
+        QSize reported;
+        TRect stored;
+    } cases[] = {
+        {true, {1014, 350}, {300, 300, 807, 475}},
+        {true, {253, 87}, {300, 300, 807, 475}},
+        {false, {1014, 350}, {300, 300, 1314, 650}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reported.width());
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        if (c.fixed)
+            window.setFixedSize(507, 175);
+        else
+            window.resize(507, 175);
+        window.move(300, 300);
+        window.show();
+        window.windowHandle()->resize(c.reported);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.size(), c.reported);
+        EXPECT_EQ(TWidgetPlacement(&window).placement().normalPosition, c.stored);
+    }
+}
+
 TEST(WidgetPlacementTest, ATitleBarOutOfReachIsNoPlace)
 {
     QWidget window(nullptr, Qt::FramelessWindowHint);
@@ -534,6 +568,44 @@ TEST(WidgetPlacementTest, ATitleBarOutOfReachIsNoPlace)
         EXPECT_EQ(store->positionApplied(), applied);
         EXPECT_EQ(form.pos(), applied ? corner : before);
     }
+}
+
+// Two monitors side by side, and the usual stacked pair of different sizes.
+TEST(WorkAreaTest, EachMonitorLosesOnlyTheDockBandsThatCoverIt)
+{
+    const QRect left(0, 0, 1920, 1200), right(1920, 0, 1920, 1200);
+    const QSize wide(3840, 1200);
+    const QRect upper(0, 0, 1920, 1080), lower(0, 1080, 1280, 1024);
+    const QSize tall(1920, 2104);
+    auto strut = [](int l, int r, int t, int b, int from, int to) {
+        // One band per given side, over rows or columns from..to.
+        return TStrut{l, r, t, b, from, to, from, to, from, to, from, to};
+    };
+    const struct {
+        const char *what;
+        QRect monitor;
+        QSize root;
+        QList<TStrut> struts;
+        QRect area;
+    } cases[] = {
+        {"no docks", right, wide, {}, right},
+        {"top panel on the right monitor", right, wide, {strut(0, 0, 40, 0, 1920, 3839)}, QRect(1920, 40, 1920, 1160)},
+        {"the left monitor keeps its top", left, wide, {strut(0, 0, 40, 0, 1920, 3839)}, left},
+        {"a panel ending one column short of it", right, wide, {strut(0, 0, 40, 0, 0, 1919)}, right},
+        {"full-width bottom panel", left, wide, {strut(0, 0, 0, 30, 0, 3839)}, QRect(0, 0, 1920, 1170)},
+        {"left dock", left, wide, {strut(50, 0, 0, 0, 0, 1199)}, QRect(50, 0, 1870, 1200)},
+        {"left dock misses the right monitor", right, wide, {strut(50, 0, 0, 0, 0, 1199)}, right},
+        {"right dock", right, wide, {strut(0, 60, 0, 0, 0, 1199)}, QRect(1920, 0, 1860, 1200)},
+        {"two docks", right, wide, {strut(0, 60, 0, 0, 0, 1199), strut(0, 0, 40, 0, 1920, 3839)},
+         QRect(1920, 40, 1860, 1160)},
+        {"bottom panel of the lower monitor", lower, tall, {strut(0, 0, 0, 30, 0, 1279)}, QRect(0, 1080, 1280, 994)},
+        {"it misses the upper one", upper, tall, {strut(0, 0, 0, 30, 0, 1279)}, upper},
+        {"right dock of the wider upper monitor", upper, tall, {strut(0, 30, 0, 0, 0, 1079)}, QRect(0, 0, 1890, 1080)},
+        {"it misses the narrower lower one", lower, tall, {strut(0, 30, 0, 0, 0, 1079)}, lower},
+        {"a dock over the whole monitor is ignored", left, wide, {strut(0, 0, 1200, 0, 0, 1919)}, left},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MonitorWorkArea(c.monitor, c.root, c.struts), c.area) << c.what;
 }
 
 TEST(WidgetPlacementTest, StoredPositionIsAppliedBeforeTheWindowIsShown)

@@ -442,8 +442,9 @@ TEST_F(FileMediumTest, SymbolicLinksAreFollowedAndKept)
         QFile::remove(middle);
         if (c.targetExists)
             writeFile(real, "[Main]\nedHtml_Text=#00FF00\n");
-        if (!c.middle.isEmpty())
+        if (!c.middle.isEmpty()) {
             ASSERT_TRUE(QFile::link(c.middle, middle));
+        }
         ASSERT_EQ(::symlink(QFile::encodeName(c.link).constData(), QFile::encodeName(path).constData()), 0);
         {
             Run run(root);
@@ -457,8 +458,9 @@ TEST_F(FileMediumTest, SymbolicLinksAreFollowedAndKept)
         }
         // The links are as they were; the file at the end of them holds the save.
         EXPECT_EQ(linkText(path), QFile::encodeName(c.link));
-        if (!c.middle.isEmpty())
+        if (!c.middle.isEmpty()) {
             EXPECT_EQ(linkText(middle), QFile::encodeName(c.middle));
+        }
         EXPECT_EQ(QFileInfo(path).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
         EXPECT_TRUE(readAll(real).contains("\nedHtml_Text=#123456\n")) << readAll(real).toStdString();
         EXPECT_EQ(folderEntries(root + "/Orvik"), QStringList{"OrvikHuevane.conf"});

@@ -51,6 +51,12 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
     }
     if (message.interface() == Screenshot && message.member() == QLatin1String("PickColor")
         && message.path() == Path && args.size() == 2) {
+        if (answer == Answer::Error) {
+            emit called(QStringLiteral("pick refused"));
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                                     QStringLiteral("cannot pick")));
+            return true;
+        }
         Pick pick{message.service(), args[0].toString(), {},
                   qdbus_cast<QVariantMap>(args[1].value<QDBusArgument>())};
         QString sender = pick.caller.mid(1);
@@ -77,11 +83,13 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
     return false;
 }
 
-void FakePortal::respond(uint response, std::optional<std::array<double, 3>> rgb)
+void FakePortal::respond(uint response, std::optional<std::array<double, 3>> rgb, qsizetype index)
 {
-    if (m_picks.isEmpty())
+    if (index < 0)
+        index = m_picks.size() - 1;
+    if (index < 0 || index >= m_picks.size())
         return;
-    const Pick &pick = m_picks.last();
+    const Pick &pick = m_picks[index];
     QVariantMap results;
     if (rgb) {
         QDBusArgument value;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A stand-in for the desktop portal's Screenshot interface on a bus of the
 // test's own: it reports a version, records PickColor and Request.Close calls
-// and answers a pick with a colour, a cancel, or not at all until told.
+// and answers a pick with a colour, a cancel, an error reply, or not at all
+// until told.
 #pragma once
 
 #include <QDBusConnection>
@@ -17,7 +18,7 @@
 class FakePortal : public QDBusVirtualObject {
     Q_OBJECT
 public:
-    enum class Answer { Color, Cancel, Hold };
+    enum class Answer { Color, Cancel, Error, Hold };
 
     struct Pick {
         QString caller, parentWindow, handle;
@@ -40,8 +41,8 @@ public:
     const QList<QString> &closed() const { return m_closed; }
     int versionQueries() const { return m_versionQueries; }
 
-    // Sends the Response of the last pick now.
-    void respond(uint response, std::optional<std::array<double, 3>> rgb);
+    // Sends the Response of a pick now: the last one, or the one at index.
+    void respond(uint response, std::optional<std::array<double, 3>> rgb, qsizetype index = -1);
 
     QString introspect(const QString &path) const override;
 

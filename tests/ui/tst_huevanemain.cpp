@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using huevane::TColor;
@@ -89,6 +91,24 @@ public:
         }
         return false;
     }
+};
+
+// Calls back on every event of one type that reaches the watched object.
+class EventSpy : public QObject {
+public:
+    EventSpy(QEvent::Type type, std::function<void()> seen) : m_type(type), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
 };
 
 // Timers of the running test; dropped between tests.
@@ -806,6 +826,78 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QCOMPARE(m_form->pos(), QPoint(188, 127));
         QCOMPARE(m_form->property("Position").toInt(), int(TfrmHuevaneMain::poDesigned));
+    }
+
+    // The window has its place before its native window exists: moved only
+    // once it exists, a window manager that reparents it can leave Qt with
+    // a stale position.
+    void placedBeforeItsNativeWindowExists_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QPoint>("place"); // (-1, -1): centred on the primary screen
+        QTest::newRow("first start") << QByteArray() << QPoint(-1, -1);
+        QTest::newRow("stored place") << QByteArray("[Main]\nNormPos=100,50,607,225\n") << QPoint(100, 50);
+        QTest::newRow("no rectangle") << QByteArray("[Main]\nMinMaxPos=-1,-1,0,0\n") << QPoint(188, 127);
+        QTest::newRow("rejected place") << QByteArray("[Main]\nNormPos=-3000,-3000,-2493,-2825\n") << QPoint(-1, -1);
+    }
+
+    void placedBeforeItsNativeWindowExists()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QPoint, place);
+        m_form.reset();
+        const QString dir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Orvik");
+        QVERIFY(QDir().mkpath(dir));
+        QFile file(dir + QStringLiteral("/OrvikHuevane.conf"));
+        if (settings.isEmpty()) {
+            file.remove();
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(settings);
+            file.close();
+        }
+        if (place == QPoint(-1, -1)) {
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            place = area.topLeft() + QPoint((area.width() - 507) / 2, (area.height() - 175) / 2);
+        }
+        m_form = std::make_unique<TfrmHuevaneMain>();
+        frmHuevaneMain = m_form.get();
+        QList<QPoint> atCreation;
+        auto *spy = new EventSpy(QEvent::WinIdChange, [&] { atCreation.append(m_form->pos()); });
+        m_form->installEventFilter(spy);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->removeEventFilter(spy);
+        delete spy;
+        QCOMPARE(atCreation.size(), 1);
+        QCOMPARE(atCreation[0], place);
+        QCOMPARE(m_form->pos(), place);
+    }
+
+    // A restore error is shown once the window's place is decided, before
+    // the window is: its box goes where the window will be.
+    void startErrorShownOncePlaced()
+    {
+        m_form.reset();
+        const QString dir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Orvik");
+        QFile::remove(dir + QStringLiteral("/OrvikHuevane.conf"));
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/OrvikHuevane.conf")));
+        QList<QPoint> placeAtBox;
+        THuevaneApplication::setErrorBoxHook([&](const QString &caption, const QString &text) {
+            m_boxes.append({caption, text});
+            placeAtBox.append(frmHuevaneMain->isVisible() ? QPoint(-1, -1) : frmHuevaneMain->pos());
+        });
+        m_form = std::make_unique<TfrmHuevaneMain>();
+        frmHuevaneMain = m_form.get();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(QDir(dir + QStringLiteral("/OrvikHuevane.conf")).removeRecursively());
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Failed to get data for 'FormVersion'"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint centred = area.topLeft() + QPoint((area.width() - 507) / 2, (area.height() - 175) / 2);
+        QCOMPARE(placeAtBox, QList<QPoint>{centred});
+        QCOMPARE(m_form->pos(), centred);
     }
 
     // A settings folder that cannot be made: the save's error reaches the

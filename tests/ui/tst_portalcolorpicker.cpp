@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -114,6 +115,17 @@ class TestPortalColorPicker : public QObject {
         QTest::mouseClick(picker->button(), Qt::LeftButton);
         // The press has returned: nothing waited for the portal's answer.
         return picker->state() == TPortalColorPicker::State::Picking;
+    }
+
+    // The failure note over the dialog, if one is shown: its text, plain.
+    static QString noteShown(QColorDialog *dialog, TPortalColorPicker *picker)
+    {
+        QMessageBox *note = picker->failureNote();
+        if (!note || !note->isVisible())
+            return QString();
+        if (note->parentWidget() != dialog || note->textFormat() != Qt::PlainText)
+            return QStringLiteral("misplaced");
+        return note->text();
     }
 
     static void pressOk(QColorDialog *dialog)
@@ -256,21 +268,25 @@ private slots:
         QTest::addColumn<std::optional<Rgb>>("rgb");
         QTest::addColumn<bool>("ownHandlePath");
         QTest::addColumn<TColor>("taken"); // what OK gives the panel
+        QTest::addColumn<bool>("noted");   // the failure note comes up
         const TColor unchanged = 0x00102030;
         const double nan = std::numeric_limits<double>::quiet_NaN();
         // 0.5 * 255 = 127.5 and 0.25 * 255 = 63.75 round up, 0.498 * 255 = 126.99 too.
-        QTest::newRow("picked") << 0u << std::optional<Rgb>(Rgb{0.5, 0.25, 1.0}) << false << 0x00FF4080;
+        QTest::newRow("picked") << 0u << std::optional<Rgb>(Rgb{0.5, 0.25, 1.0}) << false << 0x00FF4080 << false;
         QTest::newRow("picked, rounding") << 0u << std::optional<Rgb>(Rgb{0.498, 0.001, 0.999}) << false
-                                          << 0x00FF007F;
-        QTest::newRow("picked, black") << 0u << std::optional<Rgb>(Rgb{0, 0, 0}) << false << 0x00000000;
+                                          << 0x00FF007F << false;
+        QTest::newRow("picked, black") << 0u << std::optional<Rgb>(Rgb{0, 0, 0}) << false << 0x00000000 << false;
         QTest::newRow("picked, portal's own request path")
-            << 0u << std::optional<Rgb>(Rgb{1, 1, 1}) << true << 0x00FFFFFF;
-        QTest::newRow("cancelled") << 1u << std::optional<Rgb>(Rgb{1, 1, 1}) << false << unchanged;
-        QTest::newRow("failed") << 2u << std::optional<Rgb>() << false << unchanged;
-        QTest::newRow("no colour") << 0u << std::optional<Rgb>() << false << unchanged;
-        QTest::newRow("channel above 1") << 0u << std::optional<Rgb>(Rgb{1.5, 0, 0}) << false << unchanged;
-        QTest::newRow("channel below 0") << 0u << std::optional<Rgb>(Rgb{0, -0.1, 0}) << false << unchanged;
-        QTest::newRow("channel NaN") << 0u << std::optional<Rgb>(Rgb{0, 0, nan}) << false << unchanged;
+            << 0u << std::optional<Rgb>(Rgb{1, 1, 1}) << true << 0x00FFFFFF << false;
+        QTest::newRow("cancelled") << 1u << std::optional<Rgb>(Rgb{1, 1, 1}) << false << unchanged << false;
+        QTest::newRow("failed") << 2u << std::optional<Rgb>() << false << unchanged << true;
+        QTest::newRow("failed, portal's own request path") << 2u << std::optional<Rgb>() << true << unchanged << true;
+        QTest::newRow("failed with a colour") << 2u << std::optional<Rgb>(Rgb{1, 1, 1}) << false << unchanged
+                                              << true;
+        QTest::newRow("no colour") << 0u << std::optional<Rgb>() << false << unchanged << false;
+        QTest::newRow("channel above 1") << 0u << std::optional<Rgb>(Rgb{1.5, 0, 0}) << false << unchanged << false;
+        QTest::newRow("channel below 0") << 0u << std::optional<Rgb>(Rgb{0, -0.1, 0}) << false << unchanged << false;
+        QTest::newRow("channel NaN") << 0u << std::optional<Rgb>(Rgb{0, 0, nan}) << false << unchanged << false;
     }
 
     void answers()
@@ -279,6 +295,7 @@ private slots:
         QFETCH(std::optional<Rgb>, rgb);
         QFETCH(bool, ownHandlePath);
         QFETCH(TColor, taken);
+        QFETCH(bool, noted);
         m_portal = std::make_unique<FakePortal>(m_address);
         QVERIFY(m_portal->isRegistered());
         m_portal->answer = FakePortal::Answer::Hold;
@@ -293,7 +310,8 @@ private slots:
             QCOMPARE(d->currentColor(), QColor(0x30, 0x20, 0x10));
             QCOMPARE(QColorDialog::customColor(2).rgb(), qRgb(7, 8, 9));
             QVERIFY(startPick(picker));
-            QVERIFY(!picker->button()->isEnabled());
+            // A pending pick leaves the button pressable, to ask again.
+            QVERIFY(picker->button()->isEnabled());
             QTRY_COMPARE_WITH_TIMEOUT(m_portal->picks().size(), 1, 30000);
             const FakePortal::Pick pick = m_portal->picks().constFirst();
             QCOMPARE(pick.parentWindow, QString()); // no X11 window to name
@@ -306,6 +324,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(picker->state(), TPortalColorPicker::State::Ready, 30000);
             QVERIFY(picker->button()->isEnabled());
             QCOMPARE(d->currentColor().rgb(), TColorToQColor(taken).rgb());
+            QCOMPARE(noteShown(d, picker), noted ? QStringLiteral("The desktop could not pick a colour.") : QString());
+            if (noted)
+                picker->failureNote()->close();
             pressOk(d);
         });
         QCOMPARE(m_form->Color(), taken);
@@ -368,6 +389,82 @@ private slots:
         QCOMPARE(m_portal->picks().size(), 2);
         QVERIFY(m_portal->picks()[1].options.value(QStringLiteral("handle_token"))
                 != m_portal->picks()[0].options.value(QStringLiteral("handle_token")));
+    }
+
+    // A pick that cannot even start (an error reply), or whose portal leaves
+    // the bus before answering, is said in the note; the button comes back
+    // at once and the next press asks the portal afresh.
+    void failedPickIsSaid_data()
+    {
+        QTest::addColumn<bool>("portalLeaves"); // else the portal refuses the call
+        QTest::newRow("error reply") << false;
+        QTest::newRow("portal leaves the bus") << true;
+    }
+
+    void failedPickIsSaid()
+    {
+        QFETCH(bool, portalLeaves);
+        m_portal = std::make_unique<FakePortal>(m_address);
+        QVERIFY(m_portal->isRegistered());
+        m_portal->answer = portalLeaves ? FakePortal::Answer::Hold : FakePortal::Answer::Error;
+        runDialog([&](QColorDialog *d, TPortalColorPicker *picker) {
+            QVERIFY(startPick(picker));
+            if (portalLeaves) {
+                QTRY_COMPARE_WITH_TIMEOUT(m_portal->picks().size(), 1, 30000);
+                QTRY_COMPARE_WITH_TIMEOUT(picker->requestPath(), m_portal->picks().constFirst().handle, 30000);
+                m_portal.reset();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(picker->state(), TPortalColorPicker::State::Ready, 30000);
+            QCOMPARE(noteShown(d, picker), QStringLiteral("The desktop could not pick a colour."));
+            QVERIFY(picker->requestPath().isEmpty());
+            picker->failureNote()->close();
+            QTRY_VERIFY(!picker->failureNote());
+
+            // A portal there again picks as ever.
+            if (!m_portal)
+                m_portal = std::make_unique<FakePortal>(m_address);
+            QVERIFY(m_portal->isRegistered());
+            m_portal->answer = FakePortal::Answer::Color;
+            m_portal->color = {1, 0, 0};
+            QVERIFY(startPick(picker));
+            QTRY_COMPARE_WITH_TIMEOUT(d->currentColor(), QColor(255, 0, 0), 30000);
+            QCOMPARE(noteShown(d, picker), QString());
+            pressOk(d);
+        });
+        QCOMPARE(m_form->Color(), 0x000000FF);
+    }
+
+    // Pressing the button while a pick is still pending closes that request
+    // and asks anew; only the new request's answer counts, and the old one
+    // answering late changes nothing.
+    void pressWhilePendingAsksAnew()
+    {
+        m_portal = std::make_unique<FakePortal>(m_address);
+        QVERIFY(m_portal->isRegistered());
+        m_portal->answer = FakePortal::Answer::Hold;
+        runDialog([&](QColorDialog *d, TPortalColorPicker *picker) {
+            QVERIFY(startPick(picker));
+            QTRY_COMPARE_WITH_TIMEOUT(m_portal->picks().size(), 1, 30000);
+            const QString first = m_portal->picks()[0].handle;
+            QTRY_COMPARE_WITH_TIMEOUT(picker->requestPath(), first, 30000);
+            QTest::mouseClick(picker->button(), Qt::LeftButton);
+            QCOMPARE(picker->state(), TPortalColorPicker::State::Picking);
+            QTRY_COMPARE_WITH_TIMEOUT(m_portal->closed(), QList<QString>{first}, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_portal->picks().size(), 2, 30000);
+            const QString second = m_portal->picks()[1].handle;
+            QVERIFY(second != first);
+            QTRY_COMPARE_WITH_TIMEOUT(picker->requestPath(), second, 30000);
+
+            // The first request answers after all, before the second: ignored.
+            m_portal->respond(2, std::nullopt, 0);
+            m_portal->respond(0, Rgb{0, 1, 0});
+            QTRY_COMPARE_WITH_TIMEOUT(d->currentColor(), QColor(0, 255, 0), 30000);
+            QCOMPARE(picker->state(), TPortalColorPicker::State::Ready);
+            QCOMPARE(noteShown(d, picker), QString());
+            pressOk(d);
+        });
+        QCOMPARE(m_form->Color(), 0x0000FF00);
+        QCOMPARE(m_portal->closed().size(), 1);
     }
 };
 

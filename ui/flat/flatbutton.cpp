@@ -2,7 +2,6 @@
 #include "flatbutton.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -58,9 +57,10 @@ private:
         }
         if (b->m_mouseHeld)
             return;
-        const bool over = b->isVisible() && b->rect().contains(b->mapFromGlobal(QCursor::pos()))
-            && QApplication::widgetAt(QCursor::pos()) == b;
-        if (!over)
+        // Known from the button's own enter and leave events: the global
+        // pointer position is wrong on a window straddling monitors of
+        // different scale, and stale on Wayland once the pointer has left.
+        if (!b->isVisible() || !b->m_pointerInside)
             b->setHot(false);
     }
 
@@ -156,6 +156,8 @@ bool TFlatButton::event(QEvent *event)
     case QEvent::EnabledChange:
         if (!isVisible() || !isEnabled()) {
             m_mouseHeld = false;
+            if (!isVisible())
+                m_pointerInside = false;
             setHot(false);
         }
         break;
@@ -169,19 +171,24 @@ bool TFlatButton::event(QEvent *event)
 void TFlatButton::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
+    m_pointerInside = true;
     if (QApplication::activeWindow())
         setHot(true);
 }
 
 void TFlatButton::leaveEvent(QEvent *event)
 {
-    // The shared timer drops the look; nothing to do here.
+    // The shared timer drops the look.
+    m_pointerInside = false;
     QAbstractButton::leaveEvent(event);
 }
 
 void TFlatButton::mouseMoveEvent(QMouseEvent *event)
 {
     QAbstractButton::mouseMoveEvent(event);
+    // A move without the button held comes only while the pointer is here.
+    if (!m_mouseHeld && rect().contains(event->position().toPoint()))
+        m_pointerInside = true;
     // The application may have become active while the pointer rested here.
     if (!m_hot && !m_mouseHeld && rect().contains(event->position().toPoint()) && QApplication::activeWindow())
         setHot(true);

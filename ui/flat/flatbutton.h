@@ -83,5 +83,7 @@ private:
     huevane::TColor m_fontColor;
     bool m_mouseHeld = false;
     bool m_hot = false;
+    // Between the button's enter and leave events.
+    bool m_pointerInside = false;
     Look m_lastLook = Look::Normal;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "flatfonts.h"
 
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace {
@@ -31,8 +31,11 @@ QFont MarlettFont()
 
 bool IsRealMarlett(const QFont &font)
 {
+    // Asked at every paint of a title-bar button. The database's list of
+    // installed families answers at once, where QFontInfo would have
+    // fontconfig search the fallbacks of a missing family each time.
     return font.family() == QLatin1String("Marlett")
-        && QFontInfo(font).family().compare(QLatin1String("Marlett"), Qt::CaseInsensitive) == 0;
+        && QFontDatabase::families().contains(QLatin1String("Marlett"), Qt::CaseInsensitive);
 }
 
 QFont AboutTitleFont()

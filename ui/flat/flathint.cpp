@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "flatfonts.h"
 #include "flatpalette.h"
 #include "flatwindow.h"
@@ -33,6 +35,67 @@ HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen)
     if (bottom && left)
         return {QRect(x + 5, y - 5 - h, w, h), S::Left, C::BottomLeft};
     return {QRect(x - 5 - w, y - 5 - h, w, h), S::Right, C::BottomRight};
+}
+
+HintPlacement PlaceHintOnMonitors(QPoint pointer, QSize size, QRect primaryScreen, const QList<QRect> &monitors)
+{
+    QRect monitor = primaryScreen;
+    if (!primaryScreen.contains(pointer)) {
+        for (const QRect &m : monitors) {
+            if (m.contains(pointer)) {
+                monitor = m;
+                break;
+            }
+        }
+    }
+    HintPlacement p = PlaceHint(pointer, size, monitor);
+    if (monitor.isEmpty())
+        return p;
+    // Kept inside, the top-left corner first where the window is too large.
+    QRect &r = p.rect;
+    r.moveLeft(std::max(monitor.left(), std::min(r.left(), monitor.left() + monitor.width() - r.width())));
+    r.moveTop(std::max(monitor.top(), std::min(r.top(), monitor.top() + monitor.height() - r.height())));
+    return p;
+}
+
+HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size)
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect primaryRect = primary ? primary->geometry() : QRect();
+    QList<QRect> monitors;
+    for (const QScreen *s : QGuiApplication::screens())
+        monitors.append(s->geometry());
+    const auto place = [&](QPoint at) { return PlaceHintOnMonitors(at, size, primaryRect, monitors); };
+    const HintPlacement placed = place(pointer);
+    // A Wayland compositor gives all outputs one logical space (and places
+    // the hint itself); only the screens of the X11 platform each have
+    // coordinates of their own.
+    const QScreen *home = QGuiApplication::screenAt(pointer);
+    if (!home || home->geometry().contains(placed.rect.center())
+        || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return placed;
+    const auto screens = QGuiApplication::screens();
+    const bool oneScale = std::all_of(screens.begin(), screens.end(), [home](const QScreen *s) {
+        return s->devicePixelRatio() == home->devicePixelRatio();
+    });
+    if (oneScale)
+        return placed;
+    // A screen's coordinates: its top-left corner in device pixels, its
+    // extent in its own logical pixels. The pointer is placed
+    // again in the coordinates of each screen in turn, from its device
+    // pixels, until the hint lands on the screen it was placed for.
+    const QPoint homeOrigin = home->geometry().topLeft();
+    const QPointF device = QPointF(homeOrigin) + QPointF(pointer - homeOrigin) * home->devicePixelRatio();
+    for (const QScreen *screen : screens) {
+        if (screen == home)
+            continue;
+        const QPoint origin = screen->geometry().topLeft();
+        const QPoint there = origin + ((device - QPointF(origin)) / screen->devicePixelRatio()).toPoint();
+        const HintPlacement placedThere = place(there);
+        if (screen->geometry().contains(placedThere.rect.center()))
+            return placedThere;
+    }
+    return placed;
 }
 
 namespace {
@@ -79,10 +142,15 @@ protected:
         case QEvent::Enter:
             if (auto *w = qobject_cast<QWidget *>(watched); w && !qobject_cast<TFlatHintWindow *>(w->window())) {
                 m_pointer = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
-                // Qt also re-enters ancestors (after a mouse grab ends, for
-                // one); what counts is the widget really under the pointer.
-                QWidget *under = QApplication::widgetAt(m_pointer);
-                pointerOn(under && under->window() == w->window() ? under : w);
+                // Which widget the pointer is on is learnt from the enter and
+                // leave events alone: a global position maps to the wrong
+                // widget on a window straddling monitors of different scale.
+                // Qt enters the ancestors first, down to the widget under the
+                // pointer, and also re-enters ancestors (after a mouse grab
+                // ends, for one) while the pointer stays on a child.
+                if (!m_under || !w->isAncestorOf(m_under))
+                    m_under = w;
+                pointerOn(m_under);
             }
             break;
         case QEvent::MouseMove:
@@ -90,6 +158,9 @@ protected:
                 m_pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             break;
         case QEvent::Leave:
+            // Left for its parent, unless the parent's own leave follows.
+            if (auto *w = qobject_cast<QWidget *>(watched); w && (w == m_under || w->isAncestorOf(m_under)))
+                m_under = w->isWindow() ? nullptr : w->parentWidget();
             if (watched == m_control) {
                 m_wasShowing = m_window && m_window->isVisible();
                 m_showTimer.stop();
@@ -102,7 +173,7 @@ protected:
                 // window area under the pointer sends no Enter: the hint is
                 // gone, so the follow-on ends once this move is handled.
                 if (m_wasShowing)
-                    QMetaObject::invokeMethod(this, [this] { m_wasShowing = false; }, Qt::QueuedConnection);
+                    followOnForThisMove();
             }
             break;
         case QEvent::MouseButtonPress:
@@ -139,24 +210,34 @@ private:
         qApp->installEventFilter(this);
     }
 
+    void followOnForThisMove()
+    {
+        m_wasShowing = true;
+        QMetaObject::invokeMethod(this, [this] { m_wasShowing = false; }, Qt::QueuedConnection);
+    }
+
     void pointerOn(QWidget *w)
     {
         QWidget *owner = HintOwner(w);
-        if (owner == m_control) {
-            // Resting where no control has a hint ends the quick follow-on.
-            if (!owner)
-                m_wasShowing = false;
+        // Resting where no control has a hint ends the quick follow-on, once
+        // the move that left the last control is handled.
+        if (owner == m_control)
             return;
-        }
         const bool quick = m_wasShowing || (m_window && m_window->isVisible());
         m_showTimer.stop();
         m_hideTimer.stop();
-        m_wasShowing = false;
         if (m_window)
             m_window->hide();
         m_control = owner;
-        if (owner && TFlatHint::isHintShown(owner))
+        if (owner && TFlatHint::isHintShown(owner)) {
+            m_wasShowing = false;
             m_showTimer.start(quick ? TFlatHint::ReshowDelayMs : TFlatHint::ShowDelayMs);
+        } else if (quick) {
+            // Passing through a panel on the way to the control under the
+            // pointer (its enter comes next in this move) keeps the quick
+            // follow-on, until this move is handled.
+            followOnForThisMove();
+        }
     }
 
     void show()
@@ -179,6 +260,8 @@ private:
     }
 
     QPointer<QWidget> m_control;
+    // The innermost widget the pointer has entered and not left.
+    QPointer<QWidget> m_under;
     QPointer<TFlatHintWindow> m_window;
     QPoint m_pointer;
     QTimer m_showTimer;
@@ -286,8 +369,7 @@ QSize TFlatHintWindow::hintSize(const QString &text)
 void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
 {
     m_text = text;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    m_placement = PlaceHint(pointer, hintSize(text), screen ? screen->geometry() : QRect());
+    m_placement = PlaceHintOnScreens(pointer, hintSize(text));
     setGeometry(m_placement.rect);
     update();
     show();

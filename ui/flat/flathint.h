@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -29,6 +30,17 @@ struct HintPlacement {
 // half line is right or lower) and places a window of the given size beside
 // pointer; a pointer off the primary screen counts as bottom-right.
 HintPlacement PlaceHint(QPoint pointer, QSize size, QRect primaryScreen);
+
+// With several monitors: the rule of PlaceHint on the monitor under the
+// pointer (the primary screen where no monitor is), then the window moved
+// into that monitor where it would leave it.
+HintPlacement PlaceHintOnMonitors(QPoint pointer, QSize size, QRect primaryScreen, const QList<QRect> &monitors);
+
+// PlaceHintOnMonitors over the screens, for a pointer on any screen. Where the
+// screens differ in scale and the hint would land on a screen other than the
+// pointer's, it is placed in that screen's coordinates instead, so that it
+// opens beside the pointer all the same.
+HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size);
 
 // The hint style component. The first one created, or the one given to
 // setApplicationStyle, styles every hint of the application.
@@ -101,7 +113,7 @@ public:
     static QSize hintSize(const QString &text);
 
     // Shows text beside a pointer at the given screen position, placed on
-    // the primary screen's quarters.
+    // the quarters of the monitor under it (PlaceHintOnMonitors).
     void showHint(const QString &text, QPoint pointer);
 
     QString text() const { return m_text; }

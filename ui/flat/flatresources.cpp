@@ -21,9 +21,11 @@ QIcon MainIcon()
 {
     InitFlatResources();
     QIcon icon;
-    // The window system picks the size it shows: small ones pixel-placed,
-    // large ones for high-density screens and task switchers.
-    for (int size : {16, 32, 48, 64, 128, 256})
+    // Title bars and switchers draw from these; desktops take larger sizes
+    // from the installed icon theme through the desktop entry. Qt sends every
+    // size the window icon holds to the X server at each start, so larger
+    // ones here would only slow the start down.
+    for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/MAINICON_%1.png").arg(size), QSize(size, size));
     return icon;
 }

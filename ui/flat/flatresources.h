@@ -11,7 +11,7 @@
 // Registers the embedded resources; safe to call any number of times.
 void InitFlatResources();
 
-// "MAINICON": 16, 32 and 48 pixel images.
+// "MAINICON": the window icon, 16, 32 and 48 pixel images.
 QIcon MainIcon();
 
 // "CURSOR_1": the pointing hand, hot spot 13,8.

@@ -3,8 +3,14 @@
 
 #include <alsa/asoundlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "flatresources.h"
 
@@ -17,6 +23,11 @@ std::function<void()> &PlayHook()
 }
 
 void SilentAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+// How much longer than the sound itself a caller waits for the device to
+// open, play and drain it. A sound server takes a few tenths of a second to
+// start a stream and drain it, more on a busy machine.
+constexpr std::chrono::milliseconds PlayMargin{1000};
 
 struct WaveData {
     int channels = 0;
@@ -76,6 +87,77 @@ bool ParseWave(const QByteArray &wave, WaveData &out)
     return false;
 }
 
+// Plays the parsed wave on the default device, blocking until it has been
+// drained or the device has failed. wanted is asked once the device is
+// ready: a sound nobody waits for any more is not played late.
+bool PlayOnDevice(const WaveData &w, const std::function<bool()> &wanted)
+{
+    const int frameBytes = w.channels * (w.bitsPerSample / 8);
+    const snd_pcm_uframes_t frames = w.bytes / static_cast<std::size_t>(frameBytes);
+    if (frames == 0)
+        return true;
+
+    // ALSA prints its complaints to stderr unless told otherwise.
+    snd_lib_error_set_handler(&SilentAlsaError);
+
+    snd_pcm_t *pcm = nullptr;
+    // Opened non-blocking so a busy device cannot hang the caller, then
+    // switched to blocking writes so Play lasts as long as the sound.
+    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+        return false;
+    bool ok = snd_pcm_nonblock(pcm, 0) == 0
+        && snd_pcm_set_params(pcm, w.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
+                              SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(w.channels), w.rate,
+                              1, 200000)
+            == 0
+        && wanted();
+    const char *at = w.samples;
+    snd_pcm_uframes_t left = frames;
+    int stalls = 0;
+    while (ok && left > 0) {
+        snd_pcm_sframes_t written = snd_pcm_writei(pcm, at, left);
+        if (written < 0)
+            written = snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0 ? -1 : 0;
+        if (written < 0 || (written == 0 && ++stalls > 8)) {
+            ok = false;
+            break;
+        }
+        at += written * frameBytes;
+        left -= static_cast<snd_pcm_uframes_t>(written);
+    }
+    if (ok)
+        ok = snd_pcm_drain(pcm) == 0;
+    snd_pcm_close(pcm);
+    return ok;
+}
+
+// One playback on a worker thread. The worker owns a share of it and touches
+// nothing else of ours, so a caller that has stopped waiting, or a program
+// that is ending, can leave a worker stuck in the sound library behind.
+struct Playback {
+    QByteArray wave; // the worker's own reference: WaveData points into it
+    WaveData data;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool ok = false;
+    bool abandoned = false; // the caller has stopped waiting
+};
+
+// The last playback started; kept (never destroyed, so no exit-time
+// destructor races a worker) to refuse a new one while it is still stuck.
+std::shared_ptr<Playback> &LastPlayback()
+{
+    static auto *last = new std::shared_ptr<Playback>;
+    return *last;
+}
+
+bool Finished(Playback &p)
+{
+    std::lock_guard lock(p.mutex);
+    return p.done;
+}
+
 } // namespace
 
 TFlatSound::TFlatSound(QObject *parent) : QObject(parent) {}
@@ -97,45 +179,42 @@ void TFlatSound::Play()
 
 bool TFlatSound::PlayWave(const QByteArray &wave)
 {
-    WaveData w;
-    if (!ParseWave(wave, w))
+    auto p = std::make_shared<Playback>();
+    p->wave = wave;
+    if (!ParseWave(p->wave, p->data))
         return false;
-    const int frameBytes = w.channels * (w.bitsPerSample / 8);
-    const snd_pcm_uframes_t frames = w.bytes / static_cast<std::size_t>(frameBytes);
-    if (frames == 0)
-        return true;
-
-    // ALSA prints its complaints to stderr unless told otherwise.
-    snd_lib_error_set_handler(&SilentAlsaError);
-
-    snd_pcm_t *pcm = nullptr;
-    // Opened non-blocking so a busy device cannot hang the caller, then
-    // switched to blocking writes so Play lasts as long as the sound.
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    // A device that kept the last sound without end keeps this one too.
+    std::shared_ptr<Playback> &last = LastPlayback();
+    if (last && !Finished(*last))
         return false;
-    bool ok = snd_pcm_nonblock(pcm, 0) == 0
-        && snd_pcm_set_params(pcm, w.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
-                              SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(w.channels), w.rate,
-                              1, 200000)
-            == 0;
-    const char *at = w.samples;
-    snd_pcm_uframes_t left = frames;
-    int stalls = 0;
-    while (ok && left > 0) {
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, at, left);
-        if (written < 0)
-            written = snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0 ? -1 : 0;
-        if (written < 0 || (written == 0 && ++stalls > 8)) {
-            ok = false;
-            break;
-        }
-        at += written * frameBytes;
-        left -= static_cast<snd_pcm_uframes_t>(written);
+    last = p;
+
+    const int frameBytes = p->data.channels * (p->data.bitsPerSample / 8);
+    const auto frames = static_cast<long long>(p->data.bytes / static_cast<std::size_t>(frameBytes));
+    const auto length = std::chrono::microseconds(frames * 1000000 / p->data.rate);
+    try {
+        std::thread([p] {
+            const bool ok = PlayOnDevice(p->data, [&p] {
+                std::lock_guard lock(p->mutex);
+                return !p->abandoned;
+            });
+            std::lock_guard lock(p->mutex);
+            p->ok = ok;
+            p->done = true;
+            p->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        last.reset();
+        return false;
     }
-    if (ok)
-        ok = snd_pcm_drain(pcm) == 0;
-    snd_pcm_close(pcm);
-    return ok;
+    std::unique_lock lock(p->mutex);
+    // Past this the device is taken as stuck and the sound as dropped; the
+    // worker ends by itself whenever the device lets it go.
+    if (!p->ended.wait_for(lock, length + PlayMargin, [&] { return p->done; })) {
+        p->abandoned = true;
+        return false;
+    }
+    return p->ok;
 }
 
 void PlayClick()

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "flatwindow.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 void DrawWindowFrame(QPainter &painter, const QRect &rect)
 {
@@ -28,6 +30,44 @@ void CentreOnScreen(QWidget *window, QScreen *screen)
     const QRect area = screen->geometry();
     window->move(area.x() + (area.width() - window->width()) / 2,
                  area.y() + (area.height() - window->height()) / 2);
+}
+
+namespace {
+
+class FixedSizeKeeper : public QObject {
+public:
+    explicit FixedSizeKeeper(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::ScreenChangeInternal)
+            restoreSize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void restoreSize()
+    {
+        QWindow *handle = m_window->windowHandle();
+        const QSize size = m_window->minimumSize();
+        if (!handle || size != m_window->maximumSize())
+            return;
+        // The native window's size counts: the window's logical one is
+        // derived from it with the new screen's scale. Resizing the native
+        // window also sends the size hints again in the new device pixels.
+        if (handle->size() != size)
+            handle->resize(size);
+    }
+
+    QWidget *m_window;
+};
+
+} // namespace
+
+void KeepFixedSizeOnScreenChange(QWidget *window)
+{
+    window->installEventFilter(new FixedSizeKeeper(window));
 }
 
 DevicePixelFrame::DevicePixelFrame(QPainter &painter, const QRect &rect) : m_painter(painter)

@@ -27,6 +27,13 @@ void RepaintWithoutErase(QWidget *window);
 // without a screen.
 void CentreOnScreen(QWidget *window, QScreen *screen);
 
+// Keeps window, whose size is fixed, at that size in logical pixels on every
+// screen. A window the window system moves to a screen of another scale
+// keeps its size in device pixels, and so would show only a part of itself,
+// or itself amid blank space; when its screen changes, the size (and with it
+// the size hints, in the new screen's device pixels) is set again.
+void KeepFixedSizeOnScreenChange(QWidget *window);
+
 // Draws frames on the device's own pixel grid, so that at any scale each of
 // the four sides is present, all sides are equally thick and nothing painted
 // over the whole rectangle shows outside its outermost ring. At 96 dpi it
