@@ -30,6 +30,7 @@ TEST_TOOLS=(
   at-spi2-core dbus-bin python3-gi gir1.2-atspi-2.0
   pipewire wireplumber pipewire-alsa sway xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   openbox xfwm4 x11-xserver-utils grim mutter kwin-wayland
+  orca speech-dispatcher
 )
 
 case "${1:-}" in

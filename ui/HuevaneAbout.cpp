@@ -128,6 +128,11 @@ void TfrmHuevaneAbout::CreateControls()
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Version 1.3"), 64, 96, WindowFont(), windowText);
     Label4 = MakeLabel(this, "Label4", CopyrightText(), 64, 112, WindowFont(), windowText);
     Label5 = MakeLabel(this, "Label5", ContactText(), 64, 128, WindowFont(), 0xFF0000 /* clBlue */);
+    // Screen readers read a window's loose labels only from three words on:
+    // the name and version are read as one line, as the memory caption and
+    // its figure are (ShowPhysicalMemory).
+    Label1->setAccessibleName(Label1->text() + QLatin1Char(' ') + Label2->text() + QStringLiteral(", ")
+                              + Label3->text());
 
     Panel1 = new TFlatPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -242,6 +247,7 @@ void TfrmHuevaneAbout::ShowPhysicalMemory()
     Label7->setText(QString::number(bytes >> 10) + QStringLiteral(" KB"));
     Label7->adjustSize();
     Label7->move(MemoryRightEdge - Label7->width(), Label7->y());
+    Label6->setAccessibleName(Label6->text() + QLatin1Char(' ') + Label7->text());
 }
 
 void TfrmHuevaneAbout::FormActivate()

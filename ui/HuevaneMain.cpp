@@ -306,6 +306,23 @@ private:
 QString toQ(const std::string &s) { return QString::fromStdString(s); }
 std::string toStd(const QString &s) { return s.toStdString(); }
 
+// What a conversion wrote, as a screen reader speaks it.
+QString channelsText(const TfrmHuevaneMain &f)
+{
+    return QStringLiteral("Red %1, green %2, blue %3").arg(f.lbRed->text(), f.lbGreen->text(), f.lbBlue->text());
+}
+
+QString notationsText(const TfrmHuevaneMain &f)
+{
+    return QStringLiteral("Delphi %1, HTML %2, Decimal %3").arg(f.edDelphi->text(), f.edHtml->text(),
+                                                                f.edDecimal->text());
+}
+
+QString channelsAndNotationsText(const TfrmHuevaneMain &f)
+{
+    return channelsText(f) + QStringLiteral(". ") + notationsText(f);
+}
+
 } // namespace
 
 TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
@@ -330,6 +347,7 @@ TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     InstallHuevaneAccessibility();
     loadForm();
+    m_announcer = new TAnnouncer(this);
     // The store hooks the window once its controls exist, before FormCreate.
     rxRegistry = huevane::CreateMainWindowStorage(this);
     rxRegistry->setErrorHandler([](const huevane::Exception &e) { THuevaneApplication::ShowException(e); });
@@ -556,14 +574,37 @@ void TfrmHuevaneMain::pnlColorClick()
         RestoreActiveWindow restore;
         picked = ColorDialog1->Execute(this);
     }
-    if (picked)
+    if (picked) {
         ShowColor(ColorDialog1->color());
+        m_announcer->announce(channelsText(*this));
+    }
 }
 
-void TfrmHuevaneMain::btnConvertClick() { huevane::ConvertForward(*this); }
-void TfrmHuevaneMain::btnConvertDelphiClick() { huevane::ConvertFromDelphi(*this); }
-void TfrmHuevaneMain::btnConvertHtmlClick() { huevane::ConvertFromHtml(*this); }
-void TfrmHuevaneMain::btnConvertDecimalClick() { huevane::ConvertFromDecimal(*this); }
+// Each conversion announces what it wrote; one that fails announces nothing
+// (its error box is read out instead).
+void TfrmHuevaneMain::btnConvertClick()
+{
+    huevane::ConvertForward(*this);
+    m_announcer->announce(notationsText(*this));
+}
+
+void TfrmHuevaneMain::btnConvertDelphiClick()
+{
+    huevane::ConvertFromDelphi(*this);
+    m_announcer->announce(channelsAndNotationsText(*this));
+}
+
+void TfrmHuevaneMain::btnConvertHtmlClick()
+{
+    huevane::ConvertFromHtml(*this);
+    m_announcer->announce(channelsAndNotationsText(*this));
+}
+
+void TfrmHuevaneMain::btnConvertDecimalClick()
+{
+    huevane::ConvertFromDecimal(*this);
+    m_announcer->announce(channelsAndNotationsText(*this));
+}
 
 void TfrmHuevaneMain::BtnCloseClick()
 {

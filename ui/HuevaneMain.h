@@ -8,6 +8,7 @@
 #include "core/colorcore.h"
 
 class QCloseEvent;
+class TAnnouncer;
 class TCaptionLabel;
 class TColorDialogComponent;
 class TColorPanel;
@@ -140,6 +141,8 @@ private:
 
     huevane::TColor m_color;
     int m_position = poScreenCenter;
+    // Speaks each conversion's result to screen readers.
+    TAnnouncer *m_announcer = nullptr;
 };
 
 // The one main window of the run.

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include "core/colorcore.h"
 
-class QWidget;
+class QTimer;
 
 // Installs the windows' accessibility factory once; safe to call again. Needs
 // a QApplication; call before any window is shown.
@@ -20,3 +21,31 @@ QString AccessibleColourText(huevane::TColor color);
 
 // Tells assistive technology that widget's accessible description changed.
 void NotifyAccessibleDescriptionChanged(QWidget *widget);
+
+// A notification for screen readers: a child without size that draws
+// nothing and takes no input. Each announce() makes it appear anew with its
+// text, which a screen reader speaks without the focus moving. While its
+// window is not active (a modal window has just closed), it waits for the
+// window's activation, at most ActivationWait milliseconds: a reader speaks
+// the window as it is activated, cutting off what it was saying.
+class TAnnouncer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ActivationWait = 1000;
+
+    explicit TAnnouncer(QWidget *parent);
+
+    QString text() const { return m_text; }
+    void announce(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void appear();
+    void appearPending();
+
+    QString m_text;
+    bool m_pending = false;
+    QTimer *m_wait;
+};

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 #include "ui/HuevaneAbout.h"
@@ -49,6 +50,7 @@ private slots:
     void labelsAndFocus();
     void darkDesktopTheme();
     void mailLinkForScreenReaders();
+    void wholeTextForScreenReaders();
 };
 
 void TestAbout::init()
@@ -399,6 +401,42 @@ void TestAbout::mailLinkForScreenReaders()
     QVERIFY(catcher.urls[0].toString().contains(QStringLiteral("orvik@example.com")));
     QCOMPARE(m_clicks, 0);
     QVERIFY(about.isVisible());
+}
+
+// A screen reader reads a window's labels that label nothing and whose names
+// have three words or more, in reading order; every text of the window's
+// labels reaches it that way, the memory figure included, and in order.
+void TestAbout::wholeTextForScreenReaders()
+{
+    TfrmHuevaneAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QList<QLabel *> labels;
+    for (QLabel *label : about.findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            labels.append(label);
+    auto top = [&about](QLabel *l) { return l->mapTo(&about, QPoint(0, 0)); };
+    std::sort(labels.begin(), labels.end(), [&](QLabel *a, QLabel *b) {
+        return std::pair(top(a).y(), top(a).x()) < std::pair(top(b).y(), top(b).x());
+    });
+    QStringList read;
+    for (QLabel *label : labels) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        const QString name = iface->text(QAccessible::Name);
+        if (iface->role() == QAccessible::StaticText && iface->relations().isEmpty()
+            && name.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 3)
+            read.append(name);
+    }
+    const QString heard = read.join(QLatin1Char(' '));
+    qsizetype at = 0;
+    for (QLabel *label : labels) {
+        if (label == about.Label5)
+            continue; // the mail link, read as a link
+        const qsizetype found = heard.indexOf(label->text(), at);
+        QVERIFY2(found >= 0, qPrintable(label->text() + QStringLiteral(" not in reading order in: ") + heard));
+        at = found + label->text().size();
+    }
+    QVERIFY(heard.contains(QStringLiteral("Memory available to Windows: 524288 KB")));
 }
 
 QTEST_MAIN(TestAbout)

@@ -17,30 +17,7 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
 
-from e2elib import Session, report, wait_for
-
-class AccessibilityBus:
-    """A private session bus whose org.a11y.Bus has been asked for its
-    address, so programs started on it publish their widgets."""
-
-    def __init__(self, env):
-        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                             env=env, capture_output=True, text=True, timeout=20).stdout.split()
-        self.address, self.pid = out[0], int(out[1])
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.address
-        env.pop("AT_SPI_BUS_ADDRESS", None)
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                "org.a11y.Bus.GetAddress"], env=env, capture_output=True, text=True, timeout=30)
-        if reply.returncode != 0:
-            raise AssertionError("no accessibility bus: " + reply.stderr)
-
-    def close(self):
-        try:
-            os.kill(self.pid, 15)
-        except ProcessLookupError:
-            pass
-
+from e2elib import AccessibilityBus, Session, report, wait_for
 
 def main():
     app = sys.argv[1]
@@ -57,7 +34,7 @@ def main():
         # Debian 12's bindings mark the per-interface getters as deprecated.
         warnings.filterwarnings("ignore", category=DeprecationWarning)
         gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
+        from gi.repository import Atspi, GLib
 
         proc = s.start(app)
         s.wait_main_window(proc)
@@ -138,8 +115,25 @@ def main():
             if "swatch" in (node.get_name() or "") and "#" not in node.get_name():
                 failures.append("swatch without its colour: %r" % node.get_name())
 
+        # A reader speaks a notification as it starts showing.
+        notified = []
+
+        def on_showing(event):
+            if event.detail1 and event.source is not None and event.source.get_role_name() == "notification":
+                notified.append(event.source.get_name())
+        listener = Atspi.EventListener.new(on_showing)
+        listener.register("object:state-changed:showing")
+
+        def pumped(probe):
+            def run():
+                context = GLib.MainContext.default()
+                while context.iteration(False):
+                    pass
+                return probe()
+            return run
+
         # Pressing "<<<" beside the HTML field converts it; the panel's
-        # description follows.
+        # description follows, and the result is announced.
         html = find("text", "HTML")
         html.get_editable_text_iface().set_text_contents("#00FF80")
         press(find("push button", "Convert HTML to RGB"))
@@ -148,6 +142,20 @@ def main():
             wait_for("the new colour in the panel's description", lambda: want in panel.get_description(), 30)
         except AssertionError:
             failures.append("panel description after conversion: %r" % panel.get_description())
+        want = "Red 0, green 255, blue 128. Delphi $0080FF00, HTML #00FF80, Decimal 8453888"
+        try:
+            wait_for("the result's notification", pumped(lambda: want in notified), 30)
+        except AssertionError:
+            failures.append("notifications after conversion: %r" % notified)
+
+        # Each field's text attributes are one run over its whole value.
+        for name, value in (("Delphi", "$0080FF00"), ("HTML", "#00FF80"), ("Decimal", "8453888")):
+            text = find("text", name).get_text_iface()
+            runs = {text.get_attribute_run(offset, False)[1:] for offset in range(len(value))}
+            attributes = text.get_attribute_run(0, False)[0]
+            if text.get_text(0, -1) != value or runs != {(0, len(value))} or "family-name" not in attributes:
+                failures.append("%s field: %r, runs %r, attributes %r"
+                                % (name, text.get_text(0, -1), sorted(runs), attributes))
 
         # Pressing the panel opens Qt's colour dialog.
         press(panel)

@@ -184,3 +184,26 @@ class Session:
                 p.kill()
                 p.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class AccessibilityBus:
+    """A private session bus whose org.a11y.Bus has been asked for its
+    address, so programs started on it publish their widgets."""
+
+    def __init__(self, env):
+        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             env=env, capture_output=True, text=True, timeout=20).stdout.split()
+        self.address, self.pid = out[0], int(out[1])
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                "org.a11y.Bus.GetAddress"], env=env, capture_output=True, text=True, timeout=30)
+        if reply.returncode != 0:
+            raise AssertionError("no accessibility bus: " + reply.stderr)
+
+    def close(self):
+        try:
+            os.kill(self.pid, 15)
+        except ProcessLookupError:
+            pass

@@ -5,6 +5,7 @@
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMain.h"
 #include "ui/HuevaneMainControls.h"
+#include "ui/accessibility.h"
 #include "ui/flat/flat.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -71,6 +73,27 @@ struct RestoreApplicationPalette {
     ~RestoreApplicationPalette() { QApplication::setPalette(saved); }
 };
 
+// The texts of the notifications that appeared, as a screen reader is told
+// of them.
+QStringList &announced()
+{
+    static QStringList texts;
+    return texts;
+}
+
+class NotificationRecorder : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(watched);
+            if (iface && iface->role() == QAccessible::Notification)
+                announced().append(iface->text(QAccessible::Name));
+        }
+        return false;
+    }
+};
+
 // Calls back on every event of one type that reaches the watched object.
 class EventSpy : public QObject {
 public:
@@ -113,6 +136,7 @@ class TestHuevaneMain : public QObject {
     std::unique_ptr<TfrmHuevaneMain> m_form;
     QList<Click> m_clicks;
     QList<Box> m_boxes;
+    NotificationRecorder m_notifications;
 
     TfrmHuevaneMain &form() { return *m_form; }
     Click snapshot() const
@@ -128,6 +152,7 @@ private slots:
         m_clicks.clear();
         m_boxes.clear();
         watchers = new QObject(this);
+        announced().clear();
         TFlatSound::setPlayHook([this] { m_clicks.append(snapshot()); });
         THuevaneApplication::setErrorBoxHook(
             [this](const QString &caption, const QString &text) { m_boxes.append({caption, text}); });
@@ -137,6 +162,8 @@ private slots:
         frmHuevaneMain = m_form.get();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        for (TAnnouncer *announcer : m_form->findChildren<TAnnouncer *>())
+            announcer->installEventFilter(&m_notifications);
     }
 
     void cleanup()
@@ -1022,6 +1049,152 @@ private slots:
         QVERIFY(!opened);
         QTRY_VERIFY_WITH_TIMEOUT(opened, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(m_clicks.size(), 1, 20000);
+    }
+
+    // Each conversion tells screen readers what it wrote, as a notification
+    // that leaves the focus where it is; a refused text tells nothing (its
+    // error box is read instead).
+    void resultsAnnounced_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("announcement");
+        QTest::newRow(">>>") << "btnConvert" << "edHtml" << "#FF00FA"
+                             << "Delphi $00FA00FF, HTML #FF00FA, Decimal 16384255";
+        QTest::newRow("<<< html") << "btnConvertHtml" << "edHtml" << "#00FF80"
+                                  << "Red 0, green 255, blue 128. Delphi $0080FF00, HTML #00FF80, Decimal 8453888";
+        QTest::newRow("<<< delphi, system colour")
+            << "btnConvertDelphi" << "edDelphi" << "clbtnface"
+            << "Red 224, green 208, blue 192. Delphi clBtnFace, HTML #E0D0C0, Decimal 12636384";
+        QTest::newRow("<<< decimal") << "btnConvertDecimal" << "edDecimal" << "$FF"
+                                     << "Red 255, green 0, blue 0. Delphi clRed, HTML #FF0000, Decimal 255";
+        QTest::newRow("refused") << "btnConvertHtml" << "edHtml" << "#GG0000" << "";
+    }
+
+    void resultsAnnounced()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, announcement);
+        auto &f = form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *edit = f.findChild<TFlatEdit *>(field);
+        edit->setFocus();
+        edit->setText(typed);
+        announced().clear();
+
+        QAccessibleInterface *press = QAccessible::queryAccessibleInterface(f.findChild<TFlatButton *>(button));
+        press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(m_clicks.size() + m_boxes.size(), 1);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(announced(), announcement.isEmpty() ? QStringList() : QStringList{announcement});
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
+    // A colour taken from the dialog is announced once the window is active
+    // again; a cancelled dialog announces nothing.
+    void pickedColourAnnounced()
+    {
+        auto &f = form();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        whenShown<QColorDialog>([](QColorDialog *d) { d->reject(); });
+        QTest::mouseClick(f.pnlColor, Qt::LeftButton);
+        QTRY_VERIFY(f.isActiveWindow());
+        QCoreApplication::processEvents();
+        QCOMPARE(announced(), QStringList());
+
+        whenShown<QColorDialog>([](QColorDialog *d) {
+            d->setCurrentColor(QColor(18, 52, 86));
+            d->accept();
+        });
+        QTest::mouseClick(f.pnlColor, Qt::LeftButton);
+        QTRY_COMPARE(announced(), QStringList{QStringLiteral("Red 18, green 52, blue 86")});
+        QVERIFY(f.isActiveWindow());
+    }
+
+    // While another window is active, an announcement waits for this one's
+    // activation (a reader would cut it off to speak the window), the last
+    // text only; without an activation it appears after the longest wait.
+    void announcementWaitsForActivation()
+    {
+        auto &f = form();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        f.edDecimal->setText(QStringLiteral("255"));
+        announced().clear();
+        f.btnConvertDecimal->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(announced(), QStringList());
+        f.btnConvert->click();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTRY_COMPARE(announced(), QStringList{QStringLiteral("Delphi clRed, HTML #FF0000, Decimal 255")});
+
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        announced().clear();
+        f.btnConvert->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(announced(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(announced(), QStringList{QStringLiteral("Delphi clRed, HTML #FF0000, Decimal 255")},
+                                  TAnnouncer::ActivationWait * 10);
+        QVERIFY(other.isActiveWindow());
+    }
+
+    // A field's accessible text: its value; one attribute run over the whole
+    // of it (a reader that joins a field's runs loses the last character of
+    // empty ones), naming its font; character boxes left to right inside the
+    // field that map back to their offsets; edits only where it takes input.
+    void editFieldsForScreenReaders()
+    {
+        auto &f = form();
+        f.edDecimal->setText(QStringLiteral("8453888"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.edDecimal);
+        QCOMPARE(iface->role(), QAccessible::EditableText);
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("8453888"));
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 7);
+        const QString family = QStringLiteral("font-family:\"%1\"").arg(QFontInfo(f.edDecimal->font()).family());
+        int left = INT_MIN;
+        for (int offset = 0; offset <= 7; ++offset) {
+            int start = -2, end = -2;
+            const QString attributes = text->attributes(offset, &start, &end);
+            QCOMPARE(std::pair(start, end), std::pair(0, 7));
+            QVERIFY2(attributes.contains(family) && attributes.contains(QLatin1String("font-size:")),
+                     qPrintable(attributes));
+            if (offset == 7)
+                break;
+            const QRect box = text->characterRect(offset);
+            QVERIFY(box.width() > 0);
+            QVERIFY(box.left() > left);
+            left = box.left();
+            QVERIFY(f.edDecimal->rect().contains(f.edDecimal->mapFromGlobal(box.center())));
+            const int back = text->offsetAtPoint(box.center());
+            QVERIFY2(back == offset || back == offset + 1, qPrintable(QString::number(back)));
+        }
+        int start = -2, end = -2;
+        text->attributes(8, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(-1, -1));
+        f.edDelphi->clear();
+        QAccessible::queryAccessibleInterface(f.edDelphi)->textInterface()->attributes(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 0));
+
+        iface->editableTextInterface()->replaceText(0, 1, QStringLiteral("9"));
+        QCOMPARE(f.edDecimal->text(), QStringLiteral("9453888"));
+        QVERIFY(iface->state().editable && !iface->state().readOnly);
+        QAccessibleInterface *swatch = QAccessible::queryAccessibleInterface(f.edRed);
+        QVERIFY(swatch->state().readOnly && !swatch->state().editable);
+        swatch->editableTextInterface()->insertText(0, QStringLiteral("1"));
+        swatch->setText(QAccessible::Value, QStringLiteral("2"));
+        QCOMPARE(f.edRed->text(), QString());
     }
 
     void accessibleNames()
