@@ -20,6 +20,18 @@
 
 #include <cmath>
 
+QBoxLayout *boxHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout *box = boxHolding(layout->itemAt(i)->layout(), widget))
+            return box;
+    return nullptr;
+}
+
 namespace {
 
 const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -57,19 +69,6 @@ QWidget *findBasicColors(QColorDialog *dialog)
     for (QLabel *label : dialog->findChildren<QLabel *>())
         if (label->text() == text)
             return label->buddy();
-    return nullptr;
-}
-
-// The box layout, at any depth below layout, that holds widget directly.
-QBoxLayout *boxHolding(QLayout *layout, QWidget *widget)
-{
-    if (!layout)
-        return nullptr;
-    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(widget) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout *box = boxHolding(layout->itemAt(i)->layout(), widget))
-            return box;
     return nullptr;
 }
 

@@ -12,11 +12,17 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QColorDialog;
 class QDBusMessage;
 class QDBusPendingCallWatcher;
+class QLayout;
 class QMessageBox;
 class QWidget;
+
+// The box layout, at any depth below layout, that holds widget directly: where
+// the pick button goes beside the dialog's basic colours.
+QBoxLayout *boxHolding(QLayout *layout, QWidget *widget);
 
 class TPortalColorPicker : public QObject {
     Q_OBJECT

@@ -4,7 +4,6 @@
 with its own accessibility bus, the program under its own Xvfb, and the
 AT-SPI tree read and pressed from this process. Prints the tree it found."""
 import os
-import subprocess
 import sys
 import warnings
 

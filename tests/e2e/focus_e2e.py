@@ -9,7 +9,7 @@ and after a flat button was pressed with the mouse."""
 import subprocess
 import sys
 
-from e2elib import (ABOUT_H, ABOUT_W, CONVERT, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, Session, report, run,
+from e2elib import (CONVERT, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, Session, report, run,
                     wait_for)
 
 # Client positions.

@@ -8,6 +8,8 @@ showing). The program's timers never fire early, so a hint seen within
 import sys
 import time
 
+SKIPPED = 77  # ctest's skip code for this test
+
 from e2elib import DELPHI_CONVERT, HTML_CONVERT, Session, report, run, wait_for
 
 BARE = (300, 150)
@@ -48,8 +50,9 @@ def main():
                 break
             wait_for("the next hint", hint_visible, timeout=30)
         if verdict is None:
-            print("the machine was too slow to time the hint; not judged")
-        elif verdict:
+            print("hints_e2e: skipped: the machine was too slow to time the hint in 6 tries")
+            return SKIPPED
+        if verdict:
             failures.append("after a rest on bare window area the next hint came within 450 ms")
         else:
             try:

@@ -23,7 +23,7 @@ import time
 from e2elib import ABOUT_BUTTON, CLOSE_BUTTON, Session, report, run, wait_for
 from scale_e2e import PICTURE_2X, png_pixels
 
-USER = "huevane-e2e"
+USER = "huevane-test"  # made by scripts/setup.sh --test, as for the other sway tests
 OUTPUT_W, OUTPUT_H = 1280, 800
 # Output name, scale, place in sway's layout, place of its window on the Xvfb.
 OUTPUTS = (("X11-1", 1, (0, 0), (0, 0)), ("X11-2", 2, (OUTPUT_W, 0), (OUTPUT_W + 40, 0)))

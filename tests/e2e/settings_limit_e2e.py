@@ -4,7 +4,6 @@
 into the Delphi field and closing shows the save's error naming that value and
 leaves the file of the previous run as it was; the next start shows no error
 box and the previous values."""
-import os
 import sys
 
 from e2elib import CLOSE_BUTTON, DELPHI_FIELD, Session, report, wait_for

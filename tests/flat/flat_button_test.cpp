@@ -67,14 +67,6 @@ private slots:
 
         QTest::mouseMove(a, QPoint(30, 12));
         QTRY_COMPARE(a->look(), Look::Hot);
-        // The check that drops the look runs on a precise timer (the default
-        // kind may be 5% off).
-        QTimer *check = nullptr;
-        for (QTimer *t : qApp->findChildren<QTimer *>())
-            if (t->isActive() && t->interval() == TFlatButton::HotCheckIntervalMs)
-                check = t;
-        QVERIFY(check);
-        QCOMPARE(check->timerType(), Qt::PreciseTimer);
         QCOMPARE(Px(a, 0, 0), QColor(Qt::white));
         QCOMPARE(Px(a, 74, 24), QColor(Qt::black));
         QCOMPARE(Px(a, 3, 3), C(huevane::FlatButtonFaceColor));

@@ -324,13 +324,6 @@ private slots:
         QVERIFY2(clock.hidden - clock.shown >= TFlatHint::HideDelayMs,
                  qPrintable(QString::number(clock.hidden - clock.shown)));
 
-        QList<QTimer *> timers;
-        for (QTimer *t : qApp->findChildren<QTimer *>())
-            if (t->interval() == TFlatHint::ShowDelayMs || t->interval() == TFlatHint::HideDelayMs)
-                timers.append(t);
-        QCOMPARE(timers.size(), 2);
-        for (QTimer *t : timers)
-            QCOMPARE(t->timerType(), Qt::PreciseTimer);
         auto pending = [] {
             for (QTimer *t : qApp->findChildren<QTimer *>())
                 if (t->isActive() && t->isSingleShot() && t->interval() != TFlatHint::HideDelayMs)

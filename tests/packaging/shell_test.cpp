@@ -33,8 +33,8 @@ private slots:
     {
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("OrvHuevane"));
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Orvik"));
-        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(HUEVANE_VERSION));
-        QCOMPARE(QString::fromStdString(VersionText()), QStringLiteral("OrvHuevane " HUEVANE_VERSION "\n"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.3.0.0"));
+        QCOMPARE(QString::fromStdString(VersionText()), QStringLiteral("OrvHuevane 1.3.0.0\n"));
     }
 
     void parseCommandLine_data()

@@ -50,18 +50,6 @@ QList<QPushButton *> visiblePickButtons(QColorDialog *dialog)
     return found;
 }
 
-QBoxLayout *boxHolding(QLayout *layout, QWidget *widget)
-{
-    if (!layout)
-        return nullptr;
-    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(widget) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout *box = boxHolding(layout->itemAt(i)->layout(), widget))
-            return box;
-    return nullptr;
-}
-
 } // namespace
 
 class TestPortalColorPicker : public QObject {
