@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 
@@ -29,13 +30,9 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isAscii(QByteArrayView bytes)
+bool isAscii(char c)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
+    return static_cast<unsigned char>(c) < 0x80;
 }
 
 char asciiLower(char c)
@@ -59,17 +56,21 @@ std::optional<QString> decodeName(QByteArrayView bytes)
 // is not valid UTF-8 equals only the same bytes.
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    if (a == b)
-        return true;
-    if (isAscii(a) && isAscii(b)) {
-        if (a.size() != b.size())
+    // ASCII letters fold to ASCII letters only, so a name differs from the
+    // other at its first ASCII character that differs ignoring case; two
+    // names of ASCII alone are compared here.
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (!isAscii(a[i]) || !isAscii(b[i]))
+            break;
+        if (asciiLower(a[i]) != asciiLower(b[i]))
             return false;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (asciiLower(a[i]) != asciiLower(b[i]))
-                return false;
-        }
-        return true;
     }
+    if (i == n)
+        return a.size() == b.size();
+    if (a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
+        return true;
     const std::optional<QString> ta = decodeName(a);
     const std::optional<QString> tb = decodeName(b);
     return ta && tb && ta->compare(*tb, Qt::CaseInsensitive) == 0;
@@ -186,20 +187,26 @@ void TIniFileMedium::load()
     if (!S_ISREG(st.st_mode) || st.st_size > MaxFileSize)
         return;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
-    // What the file holds, and a byte more to notice a file that grew past
-    // the cap meanwhile.
-    QByteArray data;
-    data.reserve(qsizetype(st.st_size) + 1);
-    while (data.size() <= MaxFileSize) {
-        const QByteArray part = file.read(std::min<qint64>(MaxFileSize + 1 - data.size(), 64 * 1024));
-        if (part.isEmpty())
+    // Room for what the file holds and a byte more, to notice a file that
+    // grew meanwhile; such a file is read on up to a byte past the cap.
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        const qint64 n = file.read(data.data() + got, data.size() - got);
+        if (n < 0)
+            return;
+        if (n == 0)
             break;
-        data += part;
+        got += qsizetype(n);
+        if (got == data.size()) {
+            if (got > MaxFileSize)
+                return;
+            data.resize(std::min(2 * got, qsizetype(MaxFileSize) + 1));
+        }
     }
-    if (file.error() != QFileDevice::NoError || data.size() > MaxFileSize)
-        return;
+    data.truncate(got);
     setData(std::move(data));
     m_state = State::Loaded;
 }
@@ -248,13 +255,19 @@ void TIniFileMedium::index(Section &s) const
             s.insertAt = at;
         }
     }
+    if (!s.inFile)
+        return;
+    // Room for every line to the end of the file, so the list is not copied
+    // as it grows; memory not filled is not touched.
+    s.values.reserve(size_t(std::count(m_data.cbegin() + at, m_data.cend(), '\n')) + 1);
+    static_assert(MaxFileSize <= std::numeric_limits<qint32>::max());
     while (at < size) {
         const qsizetype end = lineEnd(m_data, at);
         const Line line = readLine(m_data, at, end);
         if (line.kind == Line::Header)
             break;
         if (line.kind == Line::Value)
-            s.values.push_back({at, line.nameBegin, line.nameEnd});
+            s.values.push_back({qint32(at), qint32(line.nameBegin), qint32(line.nameEnd)});
         at = std::min(end + 1, size);
         if (line.kind != Line::Blank)
             s.insertAt = at;

@@ -71,11 +71,12 @@ public:
 
 private:
     enum class State { Closed, Missing, Loaded, Unreadable };
-    // A value line of the file: where it starts and its name's bytes.
+    // A value line of the file: where it starts and its name's bytes. The
+    // offsets fit a file of MaxFileSize; a large file has many lines.
     struct ValueLine {
-        qsizetype begin;
-        qsizetype nameBegin;
-        qsizetype nameEnd;
+        qint32 begin;
+        qint32 nameBegin;
+        qint32 nameEnd;
     };
     // A value the session adds to a section, as its line without line end.
     struct AddedLine {
