@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The file medium in a temporary config directory.
 #include "fakeform.h"
+#include "linemodel.h"
 #include "memorymedium.h"
 #include "settings_test_main.h"
 
@@ -593,98 +594,6 @@ TEST_F(FileMediumTest, FoldersMadeForTheFileArePrivate)
     medium.commit();
     EXPECT_EQ(modeOf(config + "/Orvik/OrvikHuevane.conf"), mode_t(0640));
 }
-
-// The old way, line by line: the reference the indexed medium must match.
-struct LineModel {
-    std::vector<QByteArray> lines;
-    QByteArray prefix;
-    bool crlf = false;
-
-    explicit LineModel(QByteArray data)
-    {
-        if (data.startsWith("\xEF\xBB\xBF")) {
-            prefix = data.left(3);
-            data.remove(0, 3);
-        }
-        const qsizetype nl = data.indexOf('\n');
-        crlf = nl > 0 && data[nl - 1] == '\r';
-        for (qsizetype start = 0; start < data.size();) {
-            qsizetype end = data.indexOf('\n', start);
-            if (end < 0)
-                end = data.size();
-            lines.push_back(data.mid(start, end - start));
-            start = end + 1;
-        }
-        if (crlf && !data.isEmpty() && !data.endsWith('\n'))
-            lines.back() += '\r';
-    }
-    static std::optional<QString> header(const QByteArray &line)
-    {
-        const QByteArray t = line.trimmed();
-        if (t.size() < 2 || !t.startsWith('[') || !t.endsWith(']'))
-            return std::nullopt;
-        return QString::fromUtf8(t.mid(1, t.size() - 2));
-    }
-    int section(const QString &name) const
-    {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (const auto h = header(lines[i]); h && h->compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        return -1;
-    }
-    int value(int s, const QString &name) const
-    {
-        for (size_t i = size_t(s) + 1; i < lines.size() && !header(lines[i]); ++i) {
-            const qsizetype eq = lines[i].indexOf('=');
-            if (eq > 0 && QString::fromUtf8(lines[i].left(eq).trimmed()).compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        return -1;
-    }
-    std::optional<QString> read(const QString &sec, const QString &name) const
-    {
-        const int s = section(sec);
-        const int v = s < 0 ? -1 : value(s, name);
-        if (v < 0)
-            return std::nullopt;
-        QByteArray raw = lines[size_t(v)].mid(lines[size_t(v)].indexOf('=') + 1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        if (raw.indexOf('\0') >= 0)
-            raw.truncate(raw.indexOf('\0'));
-        return TIniFileMedium::decodeText(raw);
-    }
-    void write(const QString &sec, const QString &name, const QString &text)
-    {
-        const QByteArray end = crlf ? "\r" : "";
-        const QByteArray line = name.toUtf8() + '=' + TIniFileMedium::encodeText(text) + end;
-        int s = section(sec);
-        if (s < 0) {
-            if (!lines.empty() && !lines.back().trimmed().isEmpty())
-                lines.push_back(end);
-            lines.push_back('[' + sec.toUtf8() + ']' + end);
-            s = int(lines.size()) - 1;
-        }
-        if (const int v = value(s, name); v >= 0) {
-            lines[size_t(v)] = line;
-            return;
-        }
-        size_t at = size_t(s) + 1;
-        for (size_t i = size_t(s) + 1; i < lines.size() && !header(lines[i]); ++i) {
-            if (!lines[i].trimmed().isEmpty())
-                at = i + 1;
-        }
-        lines.insert(lines.begin() + qsizetype(at), line);
-    }
-    QByteArray file() const
-    {
-        QByteArray out = prefix;
-        for (const QByteArray &l : lines)
-            out += l + '\n';
-        return out;
-    }
-};
 
 TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
 {
