@@ -24,6 +24,9 @@
 #include <string>
 
 #include <grp.h>
+#include <malloc.h>
+#include <optional>
+#include <sanitizer/allocator_interface.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -689,6 +692,104 @@ TEST_F(FileMediumTest, LookupsInALargeSectionMatchALineByLineSearch)
     medium.commit();
     medium.close();
     EXPECT_TRUE(readAll(path) == model.file());
+}
+
+TEST_F(FileMediumTest, NamesThatCannotBeReadBackAreRefused)
+{
+    // The reader trims blanks around a name and takes a line starting with
+    // "[" (after blanks) for a header, so such names would be added again at
+    // every save, or read back as a section.
+    const QByteArray before = "[Main]\na=1\n";
+    writeFile(path, before);
+    const char *refused[] = {" a", "a ", "\ta", "a\v", " [Other", "\f[Other]", "", "a=b", "a\nb", "[Other"};
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    for (const char *name : refused) {
+        try {
+            medium.write("Main", name, "2");
+            ADD_FAILURE() << "written: '" << name << "'";
+        } catch (const ERegistryException &e) {
+            EXPECT_EQ(e.what(), "Failed to set data for '" + std::string(name) + "'");
+        }
+    }
+    medium.commit();
+    EXPECT_EQ(readAll(path), before);
+
+    // Blanks inside a name are kept and read back.
+    medium.write("Main", "a b", "3");
+    medium.commit();
+    EXPECT_EQ(readAll(path), QByteArray("[Main]\na=1\na b=3\n"));
+    medium.open(kKeyPath);
+    EXPECT_EQ(medium.read("Main", "A B"), QString("3"));
+}
+
+TEST_F(FileMediumTest, NamesThatAreNotUtf8MatchOnlyTheirOwnBytes)
+{
+    // \xFE and \xFF both decode to U+FFFD, and a decoder that skips a
+    // leading byte-order mark makes "\uFEFFa" look like "a". Valid names
+    // still match ignoring case, beyond ASCII too.
+    writeFile(path, "\xEF\xBB\xBF[Main]\n"
+                    "\xFE=fe\n"
+                    "\xFF=ff\n"
+                    "\xEF\xBB\xBF"
+                    "a=bom\n"
+                    "a=plain\n"
+                    "\xC3\x84rger=umlaut\n"
+                    "\xEF\xBF\xBD=replacement\n");
+    struct Case {
+        QString name;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("\xEF\xBF\xBD"), QString("replacement")},
+        {"A", QString("plain")},
+        {QChar(0xFEFF) + QString("A"), QString("bom")},
+        {QString::fromUtf8("\xC3\xA4RGER"), QString("umlaut")},
+        {QString::fromLatin1("\xFE"), std::nullopt}, // U+00FE, whose UTF-8 is not the byte FE
+    };
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    for (const Case &c : cases)
+        EXPECT_EQ(medium.read("Main", c.name), c.value) << c.name.toStdString();
+
+    // A write replaces the line its name matches, and only that line.
+    medium.write("Main", "A", "new");
+    medium.write("Main", QString::fromUtf8("\xEF\xBF\xBD"), "new");
+    medium.commit();
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF[Main]\n"
+                                        "\xFE=fe\n"
+                                        "\xFF=ff\n"
+                                        "\xEF\xBB\xBF"
+                                        "a=bom\n"
+                                        "A=new\n"
+                                        "\xC3\x84rger=umlaut\n"
+                                        "\xEF\xBF\xBD=new\n"));
+}
+
+// Bytes the process holds from the heap.
+size_t heapBytes()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUEVANE_HEAP_FROM_ASAN
+#endif
+#endif
+#if defined(HUEVANE_HEAP_FROM_ASAN) || defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(FileMediumTest, AnOpenFileTakesMemoryForWhatItHolds)
+{
+    // Not for the largest file the medium would read.
+    writeFile(path, "[Main]\nedHtml_Text=#00FF00\n");
+    TIniFileMedium medium(root);
+    const size_t before = heapBytes();
+    medium.open(kKeyPath);
+    EXPECT_EQ(medium.read("Main", "edHtml_Text"), QString("#00FF00"));
+    EXPECT_LT(heapBytes() - before, size_t(TIniFileMedium::MaxFileSize) / 16);
 }
 
 } // namespace
