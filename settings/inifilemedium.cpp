@@ -191,20 +191,19 @@ void TIniFileMedium::load()
         return;
     // Room for what the file holds and a byte more, to notice a file that
     // grew meanwhile; such a file is read on up to a byte past the cap.
+    // A read returns less than asked for only at the end of the file.
     QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
         const qint64 n = file.read(data.data() + got, data.size() - got);
         if (n < 0)
             return;
-        if (n == 0)
-            break;
         got += qsizetype(n);
-        if (got == data.size()) {
-            if (got > MaxFileSize)
-                return;
-            data.resize(std::min(2 * got, qsizetype(MaxFileSize) + 1));
-        }
+        if (got < data.size())
+            break;
+        if (got > MaxFileSize)
+            return;
+        data.resize(std::min(2 * got, qsizetype(MaxFileSize) + 1));
     }
     data.truncate(got);
     setData(std::move(data));
