@@ -5,6 +5,7 @@
 #include "ui/HuevaneAbout.h"
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMainControls.h"
+#include "ui/HuevaneMainStorage.h"
 #include "ui/accessibility.h"
 #include "settings/formstorage.h"
 #include "settings/workareas.h"
@@ -326,7 +327,7 @@ QString channelsAndNotationsText(const TfrmHuevaneMain &f)
 } // namespace
 
 TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_color(static_cast<TColor>(0x8000000Fu))
+    : TFlatForm(parent, Qt::Window | Qt::FramelessWindowHint), m_color(static_cast<TColor>(0x8000000Fu))
 {
     setObjectName(QStringLiteral("frmHuevaneMain"));
     setWindowTitle(QStringLiteral("OrvikHuevane"));
