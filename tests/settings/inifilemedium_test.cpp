@@ -26,9 +26,21 @@
 #include <grp.h>
 #include <malloc.h>
 #include <optional>
-#include <sanitizer/allocator_interface.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Under AddressSanitizer the heap is its allocator's, which counts itself.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUEVANE_HEAP_FROM_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HUEVANE_HEAP_FROM_ASAN
+#endif
+#ifdef HUEVANE_HEAP_FROM_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace huevane;
 
@@ -771,12 +783,7 @@ TEST_F(FileMediumTest, NamesThatAreNotUtf8MatchOnlyTheirOwnBytes)
 // Bytes the process holds from the heap.
 size_t heapBytes()
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HUEVANE_HEAP_FROM_ASAN
-#endif
-#endif
-#if defined(HUEVANE_HEAP_FROM_ASAN) || defined(__SANITIZE_ADDRESS__)
+#ifdef HUEVANE_HEAP_FROM_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
     return mallinfo2().uordblks;
