@@ -5,7 +5,9 @@
 #include "ui/HuevaneAbout.h"
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMainControls.h"
+#include "ui/HuevaneMainForm.h"
 #include "ui/accessibility.h"
+#include "ui/activewindow.h"
 #include "settings/formstorage.h"
 #include "settings/workareas.h"
 #include "ui/flat/flat.h"
@@ -16,7 +18,6 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 
@@ -30,154 +31,7 @@ TfrmHuevaneMain *frmHuevaneMain = nullptr;
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Form description. Every control with its parent, place, size, text, font
-// and hint; then the property values that differ from the controls' own
-// defaults; then the Tab chain and the handlers.
-
-enum class Kind { Titlebar, GlyphButton, Button, Panel, Label, ColorPanel, Edit, Swatch };
-enum class FontStyle { Regular, Bold, Glyph };
-enum class HintShown { No, Yes };
-
-constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clBlack = 0x000000;
-
-struct ControlDescription {
-    const char *name;
-    Kind kind;
-    const char *parent; // null: the window
-    int left, top, width, height;
-    const char *text;
-    FontStyle font;
-    TColor fontColor;
-    const char *hint; // null: none
-    HintShown hintShown;
-    const char *accessibleName; // null: the control's own text
-};
-
-constexpr ControlDescription Controls[] = {
-    {"FlatTitlebar1", Kind::Titlebar, nullptr, 0, 0, 507, 19, "OrvikHuevane", FontStyle::Bold, clWindowText,
-     "OrvikHuevane", HintShown::No, "OrvikHuevane"},
-    {"SysMinBtn", Kind::GlyphButton, "FlatTitlebar1", 472, 1, 17, 17, "0", FontStyle::Glyph, clWhite,
-     "Minimize", HintShown::Yes, "Minimize"},
-    {"SysCloseBtn", Kind::GlyphButton, "FlatTitlebar1", 489, 1, 17, 17, "r", FontStyle::Glyph, clWhite,
-     "Close", HintShown::Yes, "Close"},
-    {"FlatPanel1", Kind::Panel, nullptr, 8, 24, 209, 81, "", FontStyle::Regular, clWindowText, nullptr,
-     HintShown::No, "Colour"},
-    {"lbRedT", Kind::Label, "FlatPanel1", 18, 11, 28, 13, "Red:", FontStyle::Bold, clRed, nullptr,
-     HintShown::No, nullptr},
-    {"lbGreenT", Kind::Label, "FlatPanel1", 8, 35, 39, 13, "Green:", FontStyle::Bold, clGreen, nullptr,
-     HintShown::No, nullptr},
-    {"lbBlueT", Kind::Label, "FlatPanel1", 17, 59, 30, 13, "Blue:", FontStyle::Bold, clBlue, nullptr,
-     HintShown::No, nullptr},
-    {"lbRed", Kind::Label, "FlatPanel1", 50, 11, 22, 13, "255", FontStyle::Bold, clRed, nullptr, HintShown::No,
-     nullptr},
-    {"lbGreen", Kind::Label, "FlatPanel1", 50, 35, 8, 13, "0", FontStyle::Bold, clGreen, nullptr, HintShown::No,
-     nullptr},
-    {"lbBlue", Kind::Label, "FlatPanel1", 50, 59, 22, 13, "250", FontStyle::Bold, clBlue, nullptr,
-     HintShown::No, nullptr},
-    {"pnlColor", Kind::ColorPanel, "FlatPanel1", 120, 8, 81, 67, "Chose Color", FontStyle::Regular,
-     clWindowText, "Browse For Colors", HintShown::Yes, "Colour panel"},
-    {"edRed", Kind::Swatch, "FlatPanel1", 81, 8, 30, 19, "", FontStyle::Bold, clWhite, nullptr, HintShown::No,
-     "Red swatch"},
-    {"edGreen", Kind::Swatch, "FlatPanel1", 81, 32, 30, 19, "", FontStyle::Bold, clWhite, nullptr,
-     HintShown::No, "Green swatch"},
-    {"edBlue", Kind::Swatch, "FlatPanel1", 81, 56, 30, 19, "", FontStyle::Bold, clWhite, nullptr,
-     HintShown::No, "Blue swatch"},
-    {"lbConvert", Kind::Label, nullptr, 248, 32, 37, 13, "Convert", FontStyle::Regular, clWindowText, nullptr,
-     HintShown::No, nullptr},
-    {"btnConvert", Kind::Button, nullptr, 232, 48, 75, 25, ">>>", FontStyle::Bold, clWindowText,
-     "Convert RGB to Delphi, HTML and Decimal value.", HintShown::Yes, "Convert RGB to Delphi, HTML and Decimal"},
-    {"FlatPanel2", Kind::Panel, nullptr, 320, 24, 177, 81, "", FontStyle::Regular, clWindowText, nullptr,
-     HintShown::No, "Notations"},
-    {"btnConvertDelphi", Kind::Button, "FlatPanel2", 4, 8, 33, 19, "<<<", FontStyle::Bold, clWindowText,
-     "Convert selected Delphi Value to RGB", HintShown::Yes, "Convert Delphi to RGB"},
-    {"edDelphi", Kind::Edit, "FlatPanel2", 40, 8, 89, 19, "$00FA00FF", FontStyle::Regular, clWindowText,
-     nullptr, HintShown::No, "Delphi"},
-    {"lbDelphi", Kind::Label, "FlatPanel2", 132, 11, 30, 13, "Delphi", FontStyle::Regular, clWindowText,
-     nullptr, HintShown::No, nullptr},
-    {"btnConvertHtml", Kind::Button, "FlatPanel2", 4, 32, 33, 19, "<<<", FontStyle::Bold, clWindowText,
-     "Convert selected HTML Value to RGB", HintShown::Yes, "Convert HTML to RGB"},
-    {"edHtml", Kind::Edit, "FlatPanel2", 40, 32, 89, 19, "#FF00FA", FontStyle::Regular, clWindowText,
-     "Convert selected HTML Value to RGB", HintShown::No, "HTML"},
-    {"lbHtml", Kind::Label, "FlatPanel2", 132, 35, 30, 13, "HTML", FontStyle::Regular, clWindowText, nullptr,
-     HintShown::No, nullptr},
-    {"btnConvertDecimal", Kind::Button, "FlatPanel2", 4, 56, 33, 19, "<<<", FontStyle::Bold, clWindowText,
-     "Convert selected Decimal Value to RGB", HintShown::Yes, "Convert Decimal to RGB"},
-    {"edDecimal", Kind::Edit, "FlatPanel2", 40, 56, 89, 19, "16384255", FontStyle::Regular, clWindowText,
-     nullptr, HintShown::No, "Decimal"},
-    {"lbDecimal", Kind::Label, "FlatPanel2", 132, 59, 38, 13, "Decimal", FontStyle::Regular, clWindowText,
-     nullptr, HintShown::No, nullptr},
-    {"BtnClose", Kind::Button, nullptr, 416, 112, 75, 25, "&Close", FontStyle::Regular, clWindowText,
-     "Exit the application", HintShown::Yes, nullptr},
-    {"BtnAbout", Kind::Button, nullptr, 416, 144, 75, 25, "&About", FontStyle::Regular, clWindowText,
-     "About the OrvikHuevane", HintShown::Yes, nullptr},
-};
-
-struct PropertyValue {
-    const char *control;
-    const char *property;
-    int value;
-};
-
-constexpr PropertyValue Properties[] = {
-    {"SysMinBtn", "Color", clBlack},
-    {"SysMinBtn", "ColorFocused", clBlack},
-    {"SysMinBtn", "ColorDown", clBlack},
-    {"SysMinBtn", "ColorBorder", clBlack},
-    {"SysMinBtn", "ColorHighLight", clWhite},
-    {"SysMinBtn", "ColorShadow", clBlack},
-    {"SysCloseBtn", "Color", clBlack},
-    {"SysCloseBtn", "ColorFocused", clBlack},
-    {"SysCloseBtn", "ColorDown", clBlack},
-    {"SysCloseBtn", "ColorBorder", clBlack},
-    {"SysCloseBtn", "ColorHighLight", clWhite},
-    {"SysCloseBtn", "ColorShadow", huevane::FlatInactiveCaptionColor},
-    {"FlatPanel1", "ParentColor", 1},
-    {"FlatPanel1", "ColorHighLight", huevane::FlatBorderColor},
-    {"FlatPanel1", "ColorShadow", huevane::FlatBorderColor},
-    {"FlatPanel2", "ParentColor", 1},
-    {"FlatPanel2", "ColorHighLight", huevane::FlatBorderColor},
-    {"FlatPanel2", "ColorShadow", huevane::FlatBorderColor},
-    {"pnlColor", "Color", 16384255},
-    // The blue swatch starts red, not at the 250 ShowColor would give it.
-    {"edRed", "ColorFlat", clRed},
-    {"edGreen", "ColorFlat", clBlack},
-    {"edBlue", "ColorFlat", clRed},
-    {"edDelphi", "ColorFlat", huevane::FlatWindowColor},
-    {"edDelphi", "ColorFocused", huevane::FlatWindowColor},
-    {"edHtml", "ColorFlat", huevane::FlatWindowColor},
-    {"edHtml", "ColorFocused", huevane::FlatWindowColor},
-    {"edDecimal", "ColorFlat", huevane::FlatWindowColor},
-    {"edDecimal", "ColorFocused", huevane::FlatWindowColor},
-    {"ColorDialog1", "Color", 0},
-};
-
-// The only Tab stops, in order; Tab wraps from the last to the first.
-constexpr const char *TabChain[] = {"edDelphi", "edHtml", "edDecimal"};
-
-struct HandlerBinding {
-    const char *control;
-    void (TfrmHuevaneMain::*handler)();
-};
-
-constexpr HandlerBinding Handlers[] = {
-    {"pnlColor", &TfrmHuevaneMain::pnlColorClick},
-    {"btnConvert", &TfrmHuevaneMain::btnConvertClick},
-    {"btnConvertDelphi", &TfrmHuevaneMain::btnConvertDelphiClick},
-    {"btnConvertHtml", &TfrmHuevaneMain::btnConvertHtmlClick},
-    {"btnConvertDecimal", &TfrmHuevaneMain::btnConvertDecimalClick},
-    {"BtnClose", &TfrmHuevaneMain::BtnCloseClick},
-    {"SysCloseBtn", &TfrmHuevaneMain::BtnCloseClick},
-    {"SysMinBtn", &TfrmHuevaneMain::SysMinBtnClick},
-    {"BtnAbout", &TfrmHuevaneMain::BtnAboutClick},
-};
-
-// ---------------------------------------------------------------------------
+using namespace mainform;
 
 QFont fontFor(FontStyle style)
 {
@@ -268,12 +122,6 @@ QWidget *createControl(const ControlDescription &d, QWidget *parent)
     return w;
 }
 
-template <typename T> void bind(QObject *form, T *&field, const char *name)
-{
-    field = form->findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT_X(field, "TfrmHuevaneMain", name);
-}
-
 // Runs a handler for a control's event. An exception it lets escape goes to
 // the application's error handler instead of unwinding through Qt.
 void runHandler(TfrmHuevaneMain *form, void (TfrmHuevaneMain::*handler)())
@@ -284,24 +132,6 @@ void runHandler(TfrmHuevaneMain *form, void (TfrmHuevaneMain::*handler)())
         THuevaneApplication::HandleException(std::current_exception());
     }
 }
-
-// Gives the activation back, when a modal window has closed, to the window
-// that had it before: X11 leaves that to the window manager, which may give
-// it to no window at all.
-class RestoreActiveWindow {
-public:
-    RestoreActiveWindow() : m_window(QApplication::activeWindow()) {}
-    ~RestoreActiveWindow()
-    {
-        if (m_window && m_window->isVisible() && !m_window->isMinimized())
-            m_window->activateWindow();
-    }
-    RestoreActiveWindow(const RestoreActiveWindow &) = delete;
-    RestoreActiveWindow &operator=(const RestoreActiveWindow &) = delete;
-
-private:
-    QPointer<QWidget> m_window;
-};
 
 QString toQ(const std::string &s) { return QString::fromStdString(s); }
 std::string toStd(const QString &s) { return s.toStdString(); }
@@ -389,34 +219,8 @@ void TfrmHuevaneMain::loadForm()
         (void)written;
     }
 
-    bind(this, FlatTitlebar1, "FlatTitlebar1");
-    bind(this, SysMinBtn, "SysMinBtn");
-    bind(this, SysCloseBtn, "SysCloseBtn");
-    bind(this, FlatPanel1, "FlatPanel1");
-    bind(this, lbRedT, "lbRedT");
-    bind(this, lbGreenT, "lbGreenT");
-    bind(this, lbBlueT, "lbBlueT");
-    bind(this, lbRed, "lbRed");
-    bind(this, lbGreen, "lbGreen");
-    bind(this, lbBlue, "lbBlue");
-    bind(this, pnlColor, "pnlColor");
-    bind(this, edRed, "edRed");
-    bind(this, edGreen, "edGreen");
-    bind(this, edBlue, "edBlue");
-    bind(this, lbConvert, "lbConvert");
-    bind(this, btnConvert, "btnConvert");
-    bind(this, FlatPanel2, "FlatPanel2");
-    bind(this, btnConvertDelphi, "btnConvertDelphi");
-    bind(this, edDelphi, "edDelphi");
-    bind(this, lbDelphi, "lbDelphi");
-    bind(this, btnConvertHtml, "btnConvertHtml");
-    bind(this, edHtml, "edHtml");
-    bind(this, lbHtml, "lbHtml");
-    bind(this, btnConvertDecimal, "btnConvertDecimal");
-    bind(this, edDecimal, "edDecimal");
-    bind(this, lbDecimal, "lbDecimal");
-    bind(this, BtnClose, "BtnClose");
-    bind(this, BtnAbout, "BtnAbout");
+    for (const ControlDescription &d : Controls)
+        d.bind(*this, byName.value(QString::fromLatin1(d.name)));
 
     for (size_t i = 1; i < std::size(TabChain); ++i)
         setTabOrder(findChild<QWidget *>(QString::fromLatin1(TabChain[i - 1])),
