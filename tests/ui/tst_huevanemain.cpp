@@ -7,6 +7,7 @@
 #include "ui/HuevaneMainControls.h"
 #include "ui/accessibility.h"
 #include "ui/flat/flat.h"
+#include "settings/qtprojectsettings.h"
 
 #include <QAccessible>
 #include <QColorDialog>
