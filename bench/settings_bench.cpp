@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Settings file benchmark: a restore and a save of a settings file of about
-// 4 MiB, each beside plain file I/O on the same bytes in the same run.
+// Settings file benchmark: a restore and a save of the store's own small file
+// and of a settings file of about 4 MiB, each beside plain file I/O on the
+// same bytes in the same run.
 //
 // The restore opens the file and reads the store's values (the names a start
 // asks for, in the same order); the baseline opens and reads the file with
@@ -9,7 +10,9 @@
 // makes its file durable before it replaces the old one. Each figure is the
 // median of several runs.
 //
-// Two files: "values first" holds the store's values at the top of [Main]
+// Three files: "own file" is what the store itself writes (its twenty values
+// and a few lines of another section), timed over many rounds since each
+// takes microseconds; "values first" holds the store's values at the top of [Main]
 // and some 700 000 other values after them (lookups stop early); "values
 // last" puts the other values first and asks for one name the file lacks (a
 // start at a screen size never saved), so the whole section is indexed.
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +38,8 @@ namespace {
 
 const QString kKeyPath = QStringLiteral("Software\\Orvik\\OrvikHuevane");
 constexpr int kRuns = 11;
+// Rounds per timed run of the small file, so a run lasts long enough to time.
+constexpr int kSmallRounds = 500;
 
 const QStringList &placementReads()
 {
@@ -78,13 +84,17 @@ QByteArray otherLines()
     return out;
 }
 
-QByteArray settingsFile(bool valuesFirst)
+enum class Layout { OwnFile, ValuesFirst, ValuesLast };
+
+QByteArray settingsFile(Layout layout)
 {
     QByteArray values;
     for (const auto &[name, text] : savedValues())
         values += name.toUtf8() + '=' + text.toUtf8() + '\n';
+    if (layout == Layout::OwnFile)
+        return "[Main]\n" + values + "\n[Other]\n; kept by the store\nkey=value\n";
     const QByteArray others = otherLines();
-    return "[Main]\n" + (valuesFirst ? values + others : others + values);
+    return "[Main]\n" + (layout == Layout::ValuesFirst ? values + others : others + values);
 }
 
 double median(std::vector<double> v)
@@ -93,13 +103,16 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timeOf(const std::function<void()> &run)
+// The median time of one round, of runs of the given number of rounds.
+double timeOf(int rounds, const std::function<void()> &run)
 {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (int r = 0; r < rounds; ++r)
+            run();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                        rounds);
     }
     return median(times);
 }
@@ -113,20 +126,26 @@ bool writeFile(const QByteArray &path, const QByteArray &data, bool sync)
     return ::close(fd) == 0 && ok;
 }
 
+// The whole file, read with read(2) into a buffer of the file's size.
 QByteArray readFile(const QByteArray &path)
 {
-    QByteArray data(TIniFileMedium::MaxFileSize + 1, Qt::Uninitialized);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, data.data() + got, size_t(data.size() - got))) > 0;)
+    for (ssize_t n; got < data.size() && (n = ::read(fd, data.data() + got, size_t(data.size() - got))) > 0;)
         got += n;
-    if (fd >= 0)
-        ::close(fd);
+    ::close(fd);
     data.truncate(got);
     return data;
 }
 
-int measure(const char *what, bool valuesFirst)
+int measure(const char *what, Layout layout)
 {
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -136,7 +155,8 @@ int measure(const char *what, bool valuesFirst)
     const QString root = dir.path();
     const QByteArray path = QFile::encodeName(TIniFileMedium::filePathFor(root, kKeyPath));
     const QByteArray plain = QFile::encodeName(root) + "/plain.conf";
-    const QByteArray content = settingsFile(valuesFirst);
+    const QByteArray content = settingsFile(layout);
+    const int rounds = layout == Layout::OwnFile ? kSmallRounds : 1;
     TIniFileMedium medium(root);
     medium.open(kKeyPath);
     medium.close();
@@ -146,21 +166,21 @@ int measure(const char *what, bool valuesFirst)
     }
 
     QStringList reads = placementReads();
-    if (!valuesFirst)
+    if (layout == Layout::ValuesLast)
         reads.insert(3, QStringLiteral("NormPos(1280x1024)"));
     reads += propertyNames();
     int found = 0;
-    const double restore = timeOf([&] {
+    const double restore = timeOf(rounds, [&] {
         medium.open(kKeyPath);
         for (const QString &name : reads)
             found += medium.read("Main", name).has_value();
         medium.close();
     });
     qsizetype bytes = 0;
-    const double read = timeOf([&] { bytes += readFile(plain).size(); });
+    const double read = timeOf(rounds, [&] { bytes += readFile(plain).size(); });
 
     const auto values = savedValues();
-    const double save = timeOf([&] {
+    const double save = timeOf(rounds, [&] {
         medium.open(kKeyPath);
         for (const auto &[name, text] : values)
             medium.write("Main", name, text);
@@ -168,18 +188,19 @@ int measure(const char *what, bool valuesFirst)
         medium.close();
     });
     const QByteArray saved = readFile(path);
-    const double write = timeOf([&] { writeFile(plain, saved, true); });
-    const double writeUnsynced = timeOf([&] { writeFile(plain, saved, false); });
+    const double write = timeOf(rounds, [&] { writeFile(plain, saved, true); });
+    const double writeUnsynced = timeOf(rounds, [&] { writeFile(plain, saved, false); });
 
-    if (found != kRuns * int(placementReads().size() + propertyNames().size()) || bytes != kRuns * content.size() ||
+    const int runs = kRuns * rounds;
+    if (found != runs * int(placementReads().size() + propertyNames().size()) || bytes != runs * content.size() ||
         saved != content) {
         std::fprintf(stderr, "%s: the runs did not do their work\n", what);
         return 1;
     }
     std::printf("%-13s %8.2f MiB %8d lines\n", what, content.size() / 1048576.0, int(content.count('\n')));
-    std::printf("  restore %9.2f ms   read(2)          %9.2f ms   ratio %6.2f\n", restore, read, restore / read);
-    std::printf("  save    %9.2f ms   write(2)+fsync   %9.2f ms   ratio %6.2f\n", save, write, save / write);
-    std::printf("  (save beside write(2) without fsync: %.2f ms, ratio %.2f)\n", writeUnsynced, save / writeUnsynced);
+    std::printf("  restore %9.3f ms   read(2)          %9.3f ms   ratio %6.2f\n", restore, read, restore / read);
+    std::printf("  save    %9.3f ms   write(2)+fsync   %9.3f ms   ratio %6.2f\n", save, write, save / write);
+    std::printf("  (save beside write(2) without fsync: %.3f ms, ratio %.2f)\n", writeUnsynced, save / writeUnsynced);
     return 0;
 }
 
@@ -188,5 +209,6 @@ int measure(const char *what, bool valuesFirst)
 int main()
 {
     std::printf("settings file: median of %d runs each; goal: ratio at most 3\n", kRuns);
-    return measure("values first", true) | measure("values last", false);
+    return measure("own file", Layout::OwnFile) | measure("values first", Layout::ValuesFirst) |
+           measure("values last", Layout::ValuesLast);
 }

@@ -45,8 +45,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// The settings store of the main window, configured for it.
-// The caller wires it as TFormPlacement describes.
-TFormStorage *CreateMainWindowStorage(QWidget *mainWindow);
-
 } // namespace huevane

@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "settings/inifilemedium.h"
 
+#include "settings/atomicfile.h"
 #include "settings/registryexception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QVarLengthArray>
+#include <QStringDecoder>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
+#include <limits>
+#include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace huevane {
 
@@ -38,41 +30,9 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// [begin, end) without blanks at either end.
-void trimSpan(const char *d, qsizetype &begin, qsizetype &end)
+bool isAscii(char c)
 {
-    while (begin < end && isBlank(d[begin]))
-        ++begin;
-    while (end > begin && isBlank(d[end - 1]))
-        --end;
-}
-
-qsizetype lineEnd(const QByteArray &data, qsizetype begin)
-{
-    const void *nl = std::memchr(data.constData() + begin, '\n', size_t(data.size() - begin));
-    return nl ? static_cast<const char *>(nl) - data.constData() : data.size();
-}
-
-// The bytes between the brackets when [begin, end) is a "[Name]" line
-// (blanks allowed around it).
-bool headerName(const QByteArray &data, qsizetype begin, qsizetype end, qsizetype &nameBegin, qsizetype &nameEnd)
-{
-    const char *d = data.constData();
-    trimSpan(d, begin, end);
-    if (end - begin < 2 || d[begin] != '[' || d[end - 1] != ']')
-        return false;
-    nameBegin = begin + 1;
-    nameEnd = end - 1;
-    return true;
-}
-
-bool isAscii(const char *p, qsizetype n)
-{
-    for (qsizetype i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    }
-    return true;
+    return static_cast<unsigned char>(c) < 0x80;
 }
 
 char asciiLower(char c)
@@ -80,394 +40,84 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Names shorter than this hash from one block of 16 bytes, zero-padded.
-constexpr qsizetype kShortName = 16;
-
-std::uint32_t mixShort(std::uint64_t lo, std::uint64_t hi, qsizetype n)
+// The text of a name, or nothing when its bytes are not valid UTF-8. A
+// byte-order mark is a character like any other here.
+std::optional<QString> decodeName(QByteArrayView bytes)
 {
-    return std::uint32_t(((lo ^ (hi * 0x94D049BB133111EBull + std::uint64_t(n))) * 0x9E3779B97F4A7C15ull) >> 32);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
-// The hash of a name already case-folded.
-std::uint32_t hashFolded(const char *p, qsizetype n)
+// Names are equal without regard to letter case, as Unicode text; a name that
+// is not valid UTF-8 equals only the same bytes.
+bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    if (n < kShortName) {
-        char block[kShortName] = {};
-        std::memcpy(block, p, size_t(n));
-        std::uint64_t lo, hi;
-        std::memcpy(&lo, block, 8);
-        std::memcpy(&hi, block + 8, 8);
-        return mixShort(lo, hi, n);
-    }
-    std::uint64_t h = 14695981039346656037ull;
-    for (qsizetype i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-    return std::uint32_t(h ^ (h >> 32));
-}
-
-// A key for names compared without regard to letter case: the hash of the
-// case-folded UTF-8 form (plain lower case for ASCII).
-std::uint32_t foldedHash(const char *p, qsizetype n)
-{
-    if (!isAscii(p, n)) {
-        const QByteArray folded = QString::fromUtf8(p, n).toCaseFolded().toUtf8();
-        return hashFolded(folded.constData(), folded.size());
-    }
-    QVarLengthArray<char, 64> lower(n);
-    for (qsizetype i = 0; i < n; ++i)
-        lower[i] = asciiLower(p[i]);
-    return hashFolded(lower.constData(), n);
-}
-
-bool sameName(const char *a, qsizetype an, const char *b, qsizetype bn)
-{
-    if (isAscii(a, an) && isAscii(b, bn)) {
-        if (an != bn)
+    // ASCII letters fold to ASCII letters only, so a name differs from the
+    // other at its first ASCII character that differs ignoring case; two
+    // names of ASCII alone are compared here.
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (!isAscii(a[i]) || !isAscii(b[i]))
+            break;
+        if (asciiLower(a[i]) != asciiLower(b[i]))
             return false;
-        for (qsizetype i = 0; i < an; ++i) {
-            if (asciiLower(a[i]) != asciiLower(b[i]))
-                return false;
-        }
+    }
+    if (i == n)
+        return a.size() == b.size();
+    if (a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
         return true;
-    }
-    return QString::fromUtf8(a, an).compare(QString::fromUtf8(b, bn), Qt::CaseInsensitive) == 0;
+    const std::optional<QString> ta = decodeName(a);
+    const std::optional<QString> tb = decodeName(b);
+    return ta && tb && ta->compare(*tb, Qt::CaseInsensitive) == 0;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-// The hash of the name of n (0 < n < kShortName) printable ASCII bytes at p,
-// which has kShortName bytes to read. The bytes are read eight at a time, a
-// byte to a lane, low lanes first.
-inline std::uint32_t plainHash(const char *p, int n)
-{
-    std::uint64_t lo, hi;
-    std::memcpy(&lo, p, 8);
-    std::memcpy(&hi, p + 8, 8);
-    if (n < 8) {
-        lo &= (std::uint64_t(1) << (8 * n)) - 1;
-        hi = 0;
-    } else {
-        hi &= (std::uint64_t(1) << (8 * (n - 8))) - 1;
-    }
-    // Lower case: every lane holds ASCII, so the sums do not carry.
-    const auto lower = [](std::uint64_t v) {
-        const std::uint64_t upper = (v + kOnes * (0x80 - 'A')) & ~(v + kOnes * (0x80 - 'Z' - 1)) & kHighs;
-        return v | (upper >> 2);
-    };
-    return mixShort(lower(lo), hi ? lower(hi) : 0, n);
-}
-
-// Masks of 64 bytes from base, one bit a byte: line ends, the bytes that
-// end a plain name ('=', blanks and other control bytes up to ' ', and bytes
-// beyond ASCII), and the '=' among them. Bytes past the end end a name and
-// are neither line end nor '='. A scan takes the line ends of the first 48
-// bytes and moves on by 48, so each line starting there has its first 16
-// bytes in the masks.
-struct Window {
-    std::uint64_t lineEnds = 0;
-    std::uint64_t ends = 0;
-    std::uint64_t equals = 0;
-
-    Window(const char *d, qsizetype size, qsizetype base)
-    {
-#if defined(__SSE2__)
-        if (size - base >= 64) {
-            const __m128i newline = _mm_set1_epi8('\n');
-            const __m128i equal = _mm_set1_epi8('=');
-            const __m128i controls = _mm_set1_epi8(' ' + 1);
-            for (int i = 0; i < 4; ++i) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + base + 16 * i));
-                const __m128i eq = _mm_cmpeq_epi8(block, equal);
-                // Bytes beyond ASCII are negative as signed.
-                const __m128i end = _mm_or_si128(eq, _mm_cmplt_epi8(block, controls));
-                lineEnds |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)))) << (16 * i);
-                equals |= std::uint64_t(unsigned(_mm_movemask_epi8(eq))) << (16 * i);
-                ends |= std::uint64_t(unsigned(_mm_movemask_epi8(end))) << (16 * i);
-            }
-            return;
-        }
-#endif
-        for (qsizetype i = 0; i < 64; ++i) {
-            if (base + i >= size) {
-                ends |= ~std::uint64_t(0) << i;
-                break;
-            }
-            const auto c = static_cast<unsigned char>(d[base + i]);
-            lineEnds |= std::uint64_t(c == '\n') << i;
-            equals |= std::uint64_t(c == '=') << i;
-            ends |= std::uint64_t(c == '=' || c <= ' ' || c >= 0x80) << i;
-        }
-    }
-
-    // The length of the plain name (fewer than kShortName bytes up to an
-    // '=') the line at offset at (up to 48) starts with, or 0.
-    int plainName(int at) const
-    {
-#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-        // plainHash() reads lanes in little-endian order.
-        return 0;
-#endif
-        const unsigned first = unsigned(ends >> at) & 0xFFFF;
-        if (!first)
-            return 0;
-        const int n = std::countr_zero(first);
-        return (equals >> (at + n)) & 1 ? n : 0;
-    }
+// One line of the file, [begin, end) without its line feed.
+struct Line {
+    enum Kind { Blank, Header, Value, Other };
+    Kind kind = Blank;
+    // The header's name between the brackets, or the value's name before the
+    // first "=", without blanks around it.
+    qsizetype nameBegin = 0;
+    qsizetype nameEnd = 0;
 };
 
-enum class LineKind { Blank, Header, Other, Value };
-
-// What the line [begin, end) is; for a value line, its name's span and
-// hash. Lines of the common form take a faster way (see Window).
-[[gnu::noinline]] LineKind readLine(const QByteArray &data, qsizetype begin, qsizetype end, qsizetype &nameBegin,
-                                    qsizetype &nameEnd, std::uint32_t &hash)
+Line readLine(const QByteArray &data, qsizetype begin, qsizetype end)
 {
     const char *d = data.constData();
-    qsizetype i = begin;
-    while (i < end && isBlank(d[i]))
-        ++i;
-    if (i == end)
-        return LineKind::Blank;
-    if (d[i] == '[' && headerName(data, begin, end, nameBegin, nameEnd))
-        return LineKind::Header;
-    // The name runs to the first '='; a line without one holds no value.
-    nameBegin = i;
-    nameEnd = i;
-    for (; i < end && d[i] != '='; ++i) {
-        if (!isBlank(d[i]))
-            nameEnd = i + 1;
-    }
-    if (i == end || nameEnd == nameBegin)
-        return LineKind::Other;
-    hash = foldedHash(d + nameBegin, nameEnd - nameBegin);
-    return LineKind::Value;
+    while (begin < end && isBlank(d[begin]))
+        ++begin;
+    while (end > begin && isBlank(d[end - 1]))
+        --end;
+    if (begin == end)
+        return {};
+    if (end - begin >= 2 && d[begin] == '[' && d[end - 1] == ']')
+        return {Line::Header, begin + 1, end - 1};
+    const void *eq = std::memchr(d + begin, '=', size_t(end - begin));
+    if (!eq)
+        return {Line::Other};
+    qsizetype nameEnd = static_cast<const char *>(eq) - d;
+    while (nameEnd > begin && isBlank(d[nameEnd - 1]))
+        --nameEnd;
+    if (nameEnd == begin)
+        return {Line::Other};
+    return {Line::Value, begin, nameEnd};
 }
 
-} // namespace
-
-// One section of the file as far as this session has indexed it: the value
-// names of its lines (first line of a name wins, as in a linear search), and
-// the values added to it.
-//
-// The index lists the scanned value lines in file order, each with bits of
-// its name's hash: eight in a list of their own, which a lookup compares 64
-// at a time, and nine more beside the line start, which spare most checks of
-// lines whose names only share the eight. Appending costs little per line,
-// and a restore or save asks for a few dozen names only.
-struct TIniFileMedium::Section {
-    QByteArray name; // as asked for, then as written to a new header
-    bool inFile = false;
-    bool complete = false; // every line of the section is indexed
-    qsizetype next = 0;    // first line not yet indexed
-    qsizetype insertAt = 0; // past the last non-blank line (header included) seen so far
-    // Per indexed line: hash >> 24, and (hash >> 15 & 0x1FF) << StartBits | line start.
-    std::unique_ptr<std::uint8_t[]> tags;
-    std::unique_ptr<std::uint32_t[]> entries;
-    size_t count = 0;
-    size_t capacity = 0;
-    std::vector<QByteArray> added;  // new lines, without line ends, in order
-    QHash<QString, int> addedIndex; // case-folded name -> index in added
-    int created = 0;                // a new section made by a write: its place among them (from 1)
-    bool separator = false;         // a new section follows a blank line
-
-    // Line starts lie in a file of at most MaxFileSize bytes.
-    static constexpr int StartBits = 23;
-    static_assert(TIniFileMedium::MaxFileSize < (qint64(1) << StartBits));
-    static constexpr std::uint32_t StartMask = (1u << StartBits) - 1;
-
-    static std::uint32_t checkOf(std::uint32_t hash) { return (hash >> 15) & 0x1FF; }
-
-    // Room for more lines: at first enough for lines of six bytes in the
-    // remaining bytes, then twice as much each time.
-    void grow(qsizetype remaining)
-    {
-        const size_t wanted = capacity ? 2 * capacity : size_t(remaining) / 6 + 64;
-        std::unique_ptr<std::uint8_t[]> moreTags(new std::uint8_t[wanted]);
-        std::unique_ptr<std::uint32_t[]> moreEntries(new std::uint32_t[wanted]);
-        if (count) {
-            std::memcpy(moreTags.get(), tags.get(), count);
-            std::memcpy(moreEntries.get(), entries.get(), count * sizeof(std::uint32_t));
-        }
-        tags = std::move(moreTags);
-        entries = std::move(moreEntries);
-        capacity = wanted;
-    }
-
-    // The line start of the first indexed line holding the name, or -1.
-    qsizetype find(const QByteArray &data, std::uint32_t hash, const char *name, qsizetype n) const
-    {
-        const auto tag = std::uint8_t(hash >> 24);
-        const std::uint32_t check = checkOf(hash);
-        const auto holds = [&](size_t i) {
-            if (entries[i] >> StartBits != check)
-                return false;
-            qsizetype nb = qsizetype(entries[i] & StartMask);
-            const void *eq = std::memchr(data.constData() + nb, '=', size_t(data.size() - nb));
-            qsizetype ne = static_cast<const char *>(eq) - data.constData();
-            trimSpan(data.constData(), nb, ne);
-            return sameName(data.constData() + nb, ne - nb, name, n);
-        };
-        size_t i = 0;
-#if defined(__SSE2__)
-        const __m128i wanted = _mm_set1_epi8(char(tag));
-        for (; i + 64 <= count; i += 64) {
-            std::uint64_t mask = 0;
-            for (int k = 0; k < 4; ++k) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tags.get() + i + 16 * k));
-                mask |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))) << (16 * k);
-            }
-            for (; mask; mask &= mask - 1) {
-                const size_t j = i + size_t(std::countr_zero(mask));
-                if (holds(j))
-                    return qsizetype(entries[j] & StartMask);
-            }
-        }
-#endif
-        for (; i < count; ++i) {
-            if (tags[i] == tag && holds(i))
-                return qsizetype(entries[i] & StartMask);
-        }
-        return -1;
-    }
-};
-
-namespace {
-
-// Writes everything or fails; retries on EINTR and short writes.
-bool writeAll(int fd, const QByteArray &data)
+// Where the line starting at begin ends: its line feed, or the end of data.
+qsizetype lineEnd(const QByteArray &data, qsizetype begin)
 {
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
+    const qsizetype nl = data.indexOf('\n', begin);
+    return nl < 0 ? data.size() : nl;
 }
 
-// Removes temporary files left beside path by writers that died mid-save.
-void removeStaleTemporaries(const QByteArray &dir, const QByteArray &fileName)
+QByteArrayView span(const QByteArray &data, qsizetype begin, qsizetype end)
 {
-    const QByteArray prefix = '.' + fileName + ".tmp-";
-    DIR *d = ::opendir(dir.constData());
-    if (!d)
-        return;
-    std::vector<QByteArray> stale;
-    while (const dirent *entry = ::readdir(d)) {
-        const QByteArray name(entry->d_name);
-        if (!name.startsWith(prefix))
-            continue;
-        const QByteArray rest = name.mid(prefix.size());
-        bool ok = false;
-        const long pid = rest.left(rest.indexOf('-')).toLong(&ok);
-        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            stale.push_back(dir + '/' + name);
-    }
-    ::closedir(d);
-    for (const QByteArray &p : stale)
-        ::unlink(p.constData());
-}
-
-// The file a save replaces: path itself, or the final target of the chain of
-// symbolic links it names (which need not exist yet). False on a link loop or
-// a link that cannot be read.
-bool resolveLinks(const QByteArray &path, QByteArray &target)
-{
-    QByteArray p = path;
-    // As many hops as the kernel follows before it reports a loop.
-    for (int hops = 0; hops <= 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return false;
-            target = p;
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            target = p;
-            return true;
-        }
-        QByteArray link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(p.constData(), link.data(), size_t(link.size()));
-        if (n <= 0 || n >= link.size())
-            return false;
-        link.truncate(n);
-        p = link.startsWith('/') ? link : p.left(p.lastIndexOf('/') + 1) + link;
-    }
-    errno = ELOOP;
-    return false;
-}
-
-// Replaces the file at path (through any symbolic links) by data so that a
-// crash at any moment leaves the old file or the new one, never a mix.
-bool replaceFile(const QString &path, const QByteArray &data)
-{
-    QByteArray target;
-    if (!resolveLinks(QFile::encodeName(QFileInfo(path).absoluteFilePath()), target))
-        return false;
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray dir = slash > 0 ? target.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
-    const QByteArray fileName = target.mid(slash + 1);
-
-    struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    // Renaming over the file would ignore its mode: ask as a write to it would.
-    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return false;
-
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = dir + "/." + fileName + ".tmp-" + QByteArray::number(::getpid()) + '-' +
-               QByteArray::number(QRandomGenerator::global()->generate());
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    if (exists && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-
-    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(temp.constData(), target.constData()) != 0) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    removeStaleTemporaries(dir, fileName);
-    return true;
-}
-
-// Makes the folder and its missing parents; the ones made here are private to
-// the user (mode 0700), folders that exist keep their modes.
-bool makePrivatePath(const QString &dirPath)
-{
-    const QByteArray p = QFile::encodeName(QDir::cleanPath(dirPath));
-    struct stat st {};
-    if (::stat(p.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    for (qsizetype i = 1; i <= p.size(); ++i) {
-        if (i < p.size() && p[i] != '/')
-            continue;
-        const QByteArray part = p.left(i);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return QByteArrayView(data.constData() + begin, end - begin);
 }
 
 } // namespace
@@ -507,17 +157,9 @@ void TIniFileMedium::open(const QString &keyPath)
         m_state = State::Missing;
         return;
     }
-    // Create the key path, empty, when missing (through a dangling link: its
-    // target). Failure is not reported here.
-    const QByteArray native = QFile::encodeName(m_path);
-    struct stat st {};
-    QByteArray target;
-    if (::stat(native.constData(), &st) != 0 && errno == ENOENT && resolveLinks(native, target) &&
-        (target != native || makePrivatePath(QFileInfo(m_path).absolutePath()))) {
-        const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            ::close(fd);
-    }
+    // The key path exists, empty, after the first open. Failure is reported
+    // by the first write, not here.
+    createFileIfMissing(m_path);
     load();
 }
 
@@ -528,6 +170,7 @@ void TIniFileMedium::reset()
     m_eol = "\n";
     m_size = 0;
     m_sections.clear();
+    m_created.clear();
     m_replaced.clear();
 }
 
@@ -544,12 +187,32 @@ void TIniFileMedium::load()
     if (!S_ISREG(st.st_mode) || st.st_size > MaxFileSize)
         return;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
-    // Read one byte past the cap to notice a file that grew meanwhile.
-    QByteArray data = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || data.size() > MaxFileSize)
-        return;
+    // Room for what the file holds and a byte more, to notice a file that
+    // grew meanwhile; such a file is read on up to a byte past the cap.
+    // A read returns less than asked for only at the end of the file.
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        const qint64 n = file.read(data.data() + got, data.size() - got);
+        if (n < 0)
+            return;
+        got += qsizetype(n);
+        if (got < data.size())
+            break;
+        if (got > MaxFileSize)
+            return;
+        data.resize(std::min(2 * got, qsizetype(MaxFileSize) + 1));
+    }
+    data.truncate(got);
+    setData(std::move(data));
+    m_state = State::Loaded;
+}
+
+void TIniFileMedium::setData(QByteArray data)
+{
+    reset();
     m_size = data.size();
     m_bom = data.startsWith(kBom);
     if (m_bom)
@@ -561,144 +224,89 @@ void TIniFileMedium::load()
     // A last line without a line end gets one when the file is written.
     if (!m_data.isEmpty() && !m_data.endsWith('\n'))
         m_size += m_eol.size();
-    m_state = State::Loaded;
 }
 
 TIniFileMedium::Section &TIniFileMedium::sectionFor(const QString &name)
 {
-    for (const auto &s : m_sections) {
-        if (QString::fromUtf8(s->name).compare(name, Qt::CaseInsensitive) == 0)
-            return *s;
+    for (Section &s : m_sections) {
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return s;
     }
-    auto section = std::make_unique<Section>();
-    section->name = name.toUtf8();
-    // The first header of that name; its lines run to the next header. Only
-    // a line whose first non-blank byte is '[' can be one.
-    const char *d = m_data.constData();
-    for (qsizetype at = 0; at < m_data.size();) {
-        const void *bracket = std::memchr(d + at, '[', size_t(m_data.size() - at));
-        if (!bracket)
-            break;
-        const qsizetype i = static_cast<const char *>(bracket) - d;
-        qsizetype begin = i;
-        while (begin > 0 && d[begin - 1] != '\n' && isBlank(d[begin - 1]))
-            --begin;
-        const qsizetype end = lineEnd(m_data, i);
-        qsizetype nb, ne;
-        if ((begin == 0 || d[begin - 1] == '\n') && headerName(m_data, begin, end, nb, ne) &&
-            sameName(d + nb, ne - nb, section->name.constData(), section->name.size())) {
-            section->inFile = true;
-            section->next = std::min(end + 1, m_data.size());
-            section->insertAt = section->next;
-            break;
-        }
-        at = end + 1;
-    }
-    m_sections.push_back(std::move(section));
-    return *m_sections.back();
+    Section &s = m_sections.emplace_back();
+    s.name = name;
+    index(s);
+    return s;
 }
 
-qsizetype TIniFileMedium::findInFile(Section &s, const QString &name)
+void TIniFileMedium::index(Section &s) const
 {
-    if (!s.inFile)
-        return -1;
-    const QByteArray wanted = name.toUtf8();
-    const std::uint32_t hash = foldedHash(wanted.constData(), wanted.size());
-    const qsizetype known = s.find(m_data, hash, wanted.constData(), wanted.size());
-    if (known >= 0 || s.complete)
-        return known;
-    // Index on from where the last search stopped, up to the wanted name.
-    const char *d = m_data.constData();
+    // The section is the first header of its name, and its lines run to the
+    // next header.
+    const QByteArray wanted = s.name.toUtf8();
     const qsizetype size = m_data.size();
-    qsizetype next = s.next;
-    qsizetype insertAt = s.insertAt;
-    qsizetype found = -1;
-    // The index's arrays, kept here while the loop appends to them.
-    std::uint8_t *tags = s.tags.get();
-    std::uint32_t *entries = s.entries.get();
-    size_t count = s.count;
-    size_t capacity = s.capacity;
-    // Takes in the line [begin, end) whose plain name, if any, is plain
-    // bytes long; true when the search ends there (a header, or the name).
-    const auto take = [&](qsizetype begin, qsizetype end, int plain) {
-        next = std::min(end + 1, size);
-        qsizetype nb = begin;
-        qsizetype ne;
-        std::uint32_t h;
-        if (plain && size - begin >= kShortName && d[begin] != '[') {
-            ne = begin + plain;
-            h = plainHash(d + begin, plain);
-        } else {
-            switch (readLine(m_data, begin, end, nb, ne, h)) {
-            case LineKind::Blank:
-                return false;
-            case LineKind::Header:
-                next = begin;
-                return true;
-            case LineKind::Other:
-                insertAt = next;
-                return false;
-            case LineKind::Value:
-                break;
-            }
+    qsizetype at = 0;
+    while (at < size && !s.inFile) {
+        const qsizetype end = lineEnd(m_data, at);
+        const Line line = readLine(m_data, at, end);
+        at = std::min(end + 1, size);
+        if (line.kind == Line::Header && sameName(span(m_data, line.nameBegin, line.nameEnd), wanted)) {
+            s.inFile = true;
+            s.insertAt = at;
         }
-        insertAt = next;
-        if (count == capacity) {
-            s.count = count;
-            s.grow(size - begin);
-            tags = s.tags.get();
-            entries = s.entries.get();
-            capacity = s.capacity;
-        }
-        tags[count] = std::uint8_t(h >> 24);
-        entries[count] = Section::checkOf(h) << Section::StartBits | std::uint32_t(begin);
-        ++count;
-        if (h == hash && sameName(d + nb, ne - nb, wanted.constData(), wanted.size())) {
-            found = begin;
-            return true;
-        }
-        return false;
-    };
-    // A line's plain name is read from the masks where it starts, and the
-    // line taken in where it ends; a last line without a line end ends at
-    // the end.
-    bool stopped = false;
-    qsizetype begin = next;
-    int plain = 0;
-    for (qsizetype base = begin; begin < size && base <= size; base += 48) {
-        const Window window(d, size, base);
-        if (base == begin)
-            plain = window.plainName(0);
-        std::uint64_t lineEnds = window.lineEnds & ((std::uint64_t(1) << 48) - 1);
-        if (size - base < 48 && d[size - 1] != '\n')
-            lineEnds |= std::uint64_t(1) << (size - base);
-        for (; lineEnds; lineEnds &= lineEnds - 1) {
-            const qsizetype end = base + std::countr_zero(lineEnds);
-            if (take(begin, end, plain)) {
-                stopped = true;
-                break;
-            }
-            begin = end + 1;
-            plain = window.plainName(int(begin - base));
-        }
-        if (stopped)
-            break;
     }
-    if (!stopped)
-        next = size;
-    s.count = count;
-    s.next = next;
-    s.insertAt = insertAt;
-    s.complete = found < 0;
-    return found;
+    if (!s.inFile)
+        return;
+    // Room for every line to the end of the file, so the list is not copied
+    // as it grows; memory not filled is not touched.
+    s.values.reserve(size_t(std::count(m_data.cbegin() + at, m_data.cend(), '\n')) + 1);
+    static_assert(MaxFileSize <= std::numeric_limits<qint32>::max());
+    while (at < size) {
+        const qsizetype end = lineEnd(m_data, at);
+        const Line line = readLine(m_data, at, end);
+        if (line.kind == Line::Header)
+            break;
+        if (line.kind == Line::Value)
+            s.values.push_back({qint32(at), qint32(line.nameBegin), qint32(line.nameEnd)});
+        at = std::min(end + 1, size);
+        if (line.kind != Line::Blank)
+            s.insertAt = at;
+    }
+}
+
+const TIniFileMedium::ValueLine *TIniFileMedium::findInFile(const Section &s, const QByteArray &name) const
+{
+    for (const ValueLine &v : s.values) {
+        if (sameName(span(m_data, v.nameBegin, v.nameEnd), name))
+            return &v;
+    }
+    return nullptr;
+}
+
+TIniFileMedium::AddedLine *TIniFileMedium::findAdded(Section &s, const QByteArray &name)
+{
+    for (AddedLine &a : s.added) {
+        if (sameName(a.name, name))
+            return &a;
+    }
+    return nullptr;
 }
 
 QByteArray TIniFileMedium::lineContent(qsizetype begin) const
 {
     const auto replaced = m_replaced.find(begin);
     if (replaced != m_replaced.end())
-        return replaced->second.content;
+        return replaced->second;
     return m_data.mid(begin, lineEnd(m_data, begin) - begin);
+}
+
+qsizetype TIniFileMedium::lineSizeInFile(qsizetype begin) const
+{
+    const auto replaced = m_replaced.find(begin);
+    if (replaced != m_replaced.end())
+        return replaced->second.size() + m_eol.size();
+    // A last line without a line end is written with one.
+    const qsizetype end = lineEnd(m_data, begin);
+    return end - begin + (end < m_data.size() ? 1 : m_eol.size());
 }
 
 std::optional<QString> TIniFileMedium::read(const QString &section, const QString &name)
@@ -708,16 +316,14 @@ std::optional<QString> TIniFileMedium::read(const QString &section, const QStrin
     if (m_state != State::Loaded)
         return std::nullopt;
     Section &s = sectionFor(section);
+    const QByteArray wanted = name.toUtf8();
     QByteArray line;
-    const qsizetype at = findInFile(s, name);
-    if (at >= 0) {
-        line = lineContent(at);
-    } else {
-        const auto added = s.addedIndex.constFind(name.toCaseFolded());
-        if (added == s.addedIndex.cend() || (!s.inFile && !s.created))
-            return std::nullopt;
-        line = s.added[size_t(*added)];
-    }
+    if (const ValueLine *v = findInFile(s, wanted))
+        line = lineContent(v->begin);
+    else if (const AddedLine *a = findAdded(s, wanted))
+        line = a->line;
+    else
+        return std::nullopt;
     QByteArray raw = line.mid(line.indexOf('=') + 1);
     if (raw.endsWith('\r'))
         raw.chop(1);
@@ -730,25 +336,20 @@ std::optional<QString> TIniFileMedium::read(const QString &section, const QStrin
 
 bool TIniFileMedium::lastLineBlank() const
 {
-    // The last line is a new section's line, or a line added at the end of the file.
-    for (const auto &s : m_sections) {
-        if (s->created)
+    // Lines added at the end of the file come last.
+    if (!m_created.empty())
+        return false;
+    for (const Section &s : m_sections) {
+        if (s.inFile && s.insertAt == m_data.size() && !s.added.empty())
             return false;
     }
-    for (const auto &s : m_sections) {
-        if (s->inFile && s->insertAt == m_data.size() && !s->added.empty())
-            return false;
-    }
-    if (m_data.isEmpty())
-        return true;
     qsizetype end = m_data.size();
     if (m_data.endsWith('\n'))
         --end;
     qsizetype begin = end;
     while (begin > 0 && m_data[begin - 1] != '\n')
         --begin;
-    trimSpan(m_data.constData(), begin, end);
-    return begin == end;
+    return readLine(m_data, begin, end).kind == Line::Blank;
 }
 
 void TIniFileMedium::write(const QString &section, const QString &name, const QString &text)
@@ -757,59 +358,52 @@ void TIniFileMedium::write(const QString &section, const QString &name, const QS
         RaiseCreateKeyFailed(section);
     if (m_state != State::Loaded) {
         // Never save over a file that could not be read: its lines would be lost.
-        if (m_state == State::Unreadable || !makePrivatePath(QFileInfo(m_path).absolutePath()))
+        if (m_state == State::Unreadable || !makePrivateFolders(QFileInfo(m_path).absolutePath()))
             RaiseCreateKeyFailed(section);
         reset();
         m_state = State::Loaded;
     }
-    if (name.isEmpty() || name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('\n')) ||
-        name.contains(QLatin1Char('\r')) || name.startsWith(QLatin1Char('[')))
+    const QByteArray nameBytes = name.toUtf8();
+    if (nameBytes.isEmpty() || nameBytes.contains('=') || nameBytes.contains('\n') || nameBytes.contains('\r') ||
+        nameBytes.startsWith('[') || isBlank(nameBytes.front()) || isBlank(nameBytes.back()))
         RaiseSetDataFailed(name);
-    if (section.contains(QLatin1Char('\n')) || section.contains(QLatin1Char('\r')) ||
-        section.contains(QLatin1Char(']')) || section.isEmpty())
+    if (section.isEmpty() || section.contains(QLatin1Char('\n')) || section.contains(QLatin1Char('\r')) ||
+        section.contains(QLatin1Char(']')))
         RaiseCreateKeyFailed(section);
 
-    const QByteArray line = name.toUtf8() + '=' + encodeText(text);
+    const QByteArray line = nameBytes + '=' + encodeText(text);
     Section &s = sectionFor(section);
-    const qsizetype at = findInFile(s, name);
-    const QString key = name.toCaseFolded();
-    const auto added = at >= 0 ? s.addedIndex.cend() : s.addedIndex.constFind(key);
+    const ValueLine *inFile = findInFile(s, nameBytes);
+    AddedLine *added = inFile ? nullptr : findAdded(s, nameBytes);
+    const bool newSection = !s.inFile && !s.created;
 
     // The file this write leaves must stay within what a restore reads.
     qsizetype size = m_size + line.size() + m_eol.size();
     bool separator = false;
-    if (at >= 0) {
-        const auto replaced = m_replaced.find(at);
-        if (replaced != m_replaced.end()) {
-            size -= replaced->second.content.size() + m_eol.size();
-        } else {
-            const qsizetype end = lineEnd(m_data, at);
-            size -= end - at + (end < m_data.size() ? 1 : m_eol.size());
-        }
-    } else if (added != s.addedIndex.cend()) {
-        size -= s.added[size_t(*added)].size() + m_eol.size();
-    } else if (!s.inFile && !s.created) {
+    if (inFile) {
+        size -= lineSizeInFile(inFile->begin);
+    } else if (added) {
+        size -= added->line.size() + m_eol.size();
+    } else if (newSection) {
         separator = !lastLineBlank();
         size += (separator ? m_eol.size() : 0) + section.toUtf8().size() + 2 + m_eol.size();
     }
     if (size > MaxFileSize)
         RaiseSetDataFailed(name);
 
-    if (at >= 0) {
-        const qsizetype end = lineEnd(m_data, at);
-        m_replaced[at] = {std::min(end + 1, m_data.size()), line};
-    } else if (added != s.addedIndex.cend()) {
-        s.added[size_t(*added)] = line;
+    if (inFile) {
+        m_replaced[inFile->begin] = line;
+    } else if (added) {
+        added->line = line;
     } else {
-        if (!s.inFile && !s.created) {
+        if (newSection) {
             // The header takes the name as this first write gives it.
-            s.name = section.toUtf8();
-            s.created = 1 + int(std::count_if(m_sections.begin(), m_sections.end(),
-                                               [](const auto &other) { return other->created > 0; }));
+            s.name = section;
+            s.created = true;
             s.separator = separator;
+            m_created.push_back(&s);
         }
-        s.addedIndex.insert(key, int(s.added.size()));
-        s.added.push_back(line);
+        s.added.push_back({nameBytes, line});
     }
     m_size = size;
     if (m_firstPending.isEmpty())
@@ -818,61 +412,53 @@ void TIniFileMedium::write(const QString &section, const QString &name, const QS
 
 QByteArray TIniFileMedium::render() const
 {
-    // The edits in file order: new lines of a section go after its last
-    // non-blank line, replaced lines take the place of the old ones.
+    // The edits in file order: replaced lines take the place of the old ones,
+    // new lines of a section go after its last non-blank line.
     struct Edit {
         qsizetype at;
-        const Section *insert; // or a replacement
-        const Replacement *replace;
+        const Section *insert;
+        const QByteArray *replace;
     };
     std::vector<Edit> edits;
-    for (const auto &s : m_sections) {
-        if (s->inFile && !s->added.empty())
-            edits.push_back({s->insertAt, s.get(), nullptr});
+    for (const Section &s : m_sections) {
+        if (s.inFile && !s.added.empty())
+            edits.push_back({s.insertAt, &s, nullptr});
     }
-    for (const auto &[at, r] : m_replaced)
-        edits.push_back({at, nullptr, &r});
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
-        return a.at < b.at || (a.at == b.at && a.insert && !b.insert);
-    });
+    for (const auto &[at, content] : m_replaced)
+        edits.push_back({at, nullptr, &content});
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
 
     QByteArray out;
     out.reserve(m_size);
     if (m_bom)
         out += QByteArray(kBom, kBomSize);
     const qsizetype bom = out.size();
+    // Ends a last line that has no line end of its own.
     const auto endLine = [&] {
         if (out.size() > bom && !out.endsWith('\n'))
             out += m_eol;
     };
     qsizetype done = 0;
     for (const Edit &e : edits) {
-        out.append(m_data.constData() + done, e.at - done);
-        done = e.at;
+        out += span(m_data, done, e.at);
         if (e.insert) {
             endLine();
-            for (const QByteArray &line : e.insert->added)
-                out += line + m_eol;
+            for (const AddedLine &a : e.insert->added)
+                out += a.line + m_eol;
+            done = e.at;
         } else {
-            out += e.replace->content + m_eol;
-            done = e.replace->spanEnd;
+            out += *e.replace + m_eol;
+            done = std::min(lineEnd(m_data, e.at) + 1, m_data.size());
         }
     }
-    out.append(m_data.constData() + done, m_data.size() - done);
+    out += span(m_data, done, m_data.size());
     endLine();
-    std::vector<const Section *> created;
-    for (const auto &s : m_sections) {
-        if (s->created)
-            created.push_back(s.get());
-    }
-    std::sort(created.begin(), created.end(),
-              [](const Section *a, const Section *b) { return a->created < b->created; });
-    for (const Section *s : created) {
+    for (const Section *s : m_created) {
         if (s->separator)
             out += m_eol;
-        out += '[' + s->name + ']' + m_eol;
-        for (const QByteArray &line : s->added)
-            out += line + m_eol;
+        out += '[' + s->name.toUtf8() + ']' + m_eol;
+        for (const AddedLine &a : s->added)
+            out += a.line + m_eol;
     }
     Q_ASSERT(out.size() == m_size);
     return out;
@@ -883,17 +469,11 @@ void TIniFileMedium::commit()
     if (m_firstPending.isEmpty())
         return;
     const QByteArray data = render();
-    if (data.size() > MaxFileSize || !replaceFile(m_path, data))
+    if (data.size() > MaxFileSize || !replaceFileAtomically(m_path, data))
         RaiseSetDataFailed(m_firstPending);
     m_firstPending.clear();
     // Go on from what is now in the file.
-    reset();
-    m_bom = data.startsWith(kBom);
-    m_data = m_bom ? data.mid(kBomSize) : data;
-    const qsizetype nl = m_data.indexOf('\n');
-    if (nl > 0 && m_data[nl - 1] == '\r')
-        m_eol = "\r\n";
-    m_size = data.size();
+    setData(data);
 }
 
 void TIniFileMedium::close() noexcept

@@ -6,31 +6,34 @@
 #include "settings/settingsmedium.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
-#include <cstdint>
+#include <deque>
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace huevane {
 
 // "Software\Orvik\OrvikHuevane" is the file Orvik/OrvikHuevane.conf under the
 // config root ($XDG_CONFIG_HOME, else ~/.config). Names are matched without
-// regard to letter case, as registry names are. Lines the store does not know
+// regard to letter case, as registry names are; a name in the file that is not
+// valid UTF-8 matches only the same bytes. Lines the store does not know
 // (other sections, other values, malformed lines) are kept byte for byte, and
 // new values are added in the order they are first written. A commit replaces
-// the file atomically (a new file beside it, synced, then renamed over it).
+// the file atomically (replaceFileAtomically()).
 //
-// The file is kept as read; a session indexes only the section it uses, and
-// only as far as the names asked for so far, so a restore or a save costs one
-// pass over the file at most. A leading UTF-8 byte-order mark is skipped when
-// reading and written back. Lines the store writes end like the file's first
-// line (CR LF or LF; LF in a new file). When the path is a symbolic link, the
-// save replaces the link's final target and leaves the link in place. A file
-// the user may not write (its mode, for the running user) is not replaced.
-// Folders the medium creates are private to the user (mode 0700).
+// The file is kept as read. On first use of a section one pass lists its value
+// lines; a lookup goes through that list in order, so the first line of a name
+// wins. Edits are kept apart and applied while the file is written. A leading
+// UTF-8 byte-order mark is skipped when reading and written back. Lines the
+// store writes end like the file's first line (CR LF or LF; LF in a new file).
+// When the path is a symbolic link, the save replaces the link's final target
+// and leaves the link in place. A file the user may not write (its mode, for
+// the running user) is not replaced. Folders the medium creates are private to
+// the user (mode 0700).
+//
+// A name is refused when it could not be read back as written: empty, holding
+// "=" or a line break, starting with "[" or with a blank at either end.
 //
 // A text holding a line break would split its line, so such a text (only such
 // a text) is written as a tab followed by the text with "\" doubled and line
@@ -68,19 +71,39 @@ public:
 
 private:
     enum class State { Closed, Missing, Loaded, Unreadable };
-    struct Section;
-    // A stored line's content, without its line end.
-    struct Replacement {
-        qsizetype spanEnd; // past the old line's end in m_data
-        QByteArray content;
+    // A value line of the file: where it starts and its name's bytes. The
+    // offsets fit a file of MaxFileSize; a large file has many lines.
+    struct ValueLine {
+        qint32 begin;
+        qint32 nameBegin;
+        qint32 nameEnd;
+    };
+    // A value the session adds to a section, as its line without line end.
+    struct AddedLine {
+        QByteArray name;
+        QByteArray line;
+    };
+    // A section as this session knows it: its value lines, indexed in one
+    // pass on first use, and the values it gains.
+    struct Section {
+        QString name; // as first asked for; a new section's header takes it as first written
+        bool inFile = false;
+        std::vector<ValueLine> values; // in file order
+        qsizetype insertAt = 0;        // past its last non-blank line, header included
+        std::vector<AddedLine> added;  // in order of first writing
+        bool created = false;          // a new section, written after the file's lines
+        bool separator = false;        // a blank line goes before its header
     };
 
     void load();
+    void setData(QByteArray data);
     void reset();
     Section &sectionFor(const QString &name);
-    // Offset of the section's first line holding name, or -1.
-    qsizetype findInFile(Section &section, const QString &name);
+    void index(Section &section) const;
+    const ValueLine *findInFile(const Section &section, const QByteArray &name) const;
+    static AddedLine *findAdded(Section &section, const QByteArray &name);
     QByteArray lineContent(qsizetype begin) const;
+    qsizetype lineSizeInFile(qsizetype begin) const;
     bool lastLineBlank() const;
     QByteArray render() const;
 
@@ -91,8 +114,9 @@ private:
     bool m_bom = false;
     QByteArray m_eol = "\n";
     qsizetype m_size = 0; // size of the file render() gives
-    std::vector<std::unique_ptr<Section>> m_sections;
-    std::map<qsizetype, Replacement> m_replaced; // by line start in m_data
+    std::deque<Section> m_sections;
+    std::vector<const Section *> m_created; // new sections, in order of their first write
+    std::map<qsizetype, QByteArray> m_replaced; // new content of a line, by its start in m_data
     QString m_firstPending;
 };
 

@@ -7,13 +7,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
 
 #include <sys/sysinfo.h>
 
-#include "ui/accessibility.h"
 #include "ui/flat/flat.h"
 
 TfrmHuevaneAbout *frmHuevaneAbout = nullptr;
@@ -43,10 +41,11 @@ void DropHandCursor()
     InstalledHandCursor() = nullptr;
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top,
-                  const QFont &font, TColor color)
+template <typename Label = QLabel>
+Label *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, const QFont &font,
+                 TColor color)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
@@ -83,7 +82,6 @@ TfrmHuevaneAbout::TfrmHuevaneAbout(QWidget *parent)
     setModal(true);
     setFixedSize(350, 306);
     KeepFixedSizeOnScreenChange(this);
-    InstallHuevaneAccessibility();
     setFont(WindowFont());
     // The window's look is fixed: its widgets never take the desktop's palette.
     setPalette(FlatWindowPalette());
@@ -127,7 +125,7 @@ void TfrmHuevaneAbout::CreateControls()
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Huevane"), 64, 48, AboutBannerFont(), FlatBlack);
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Version 1.3"), 64, 96, WindowFont(), windowText);
     Label4 = MakeLabel(this, "Label4", CopyrightText(), 64, 112, WindowFont(), windowText);
-    Label5 = MakeLabel(this, "Label5", ContactText(), 64, 128, WindowFont(), 0xFF0000 /* clBlue */);
+    Label5 = MakeLabel<TFlatLinkLabel>(this, "Label5", ContactText(), 64, 128, WindowFont(), 0xFF0000 /* clBlue */);
     // Screen readers read a window's loose labels only from three words on:
     // the name and version are read as one line, as the memory caption and
     // its figure are (ShowPhysicalMemory).
@@ -177,6 +175,7 @@ void TfrmHuevaneAbout::CreateControls()
 
     connect(BtnClose, &QAbstractButton::clicked, this, &TfrmHuevaneAbout::BtnCloseClick);
     connect(BtnSysClose, &QAbstractButton::clicked, this, &TfrmHuevaneAbout::BtnCloseClick);
+    connect(Label5, &TFlatLinkLabel::clicked, this, &TfrmHuevaneAbout::Label5Click);
 
     // No control takes a Tab stop, and the window sees every key first.
     installEventFilter(this);
@@ -324,18 +323,6 @@ bool TfrmHuevaneAbout::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (FormKeyDown(key->key(), key->modifiers()))
             return true;
-    } else if (watched == Label5) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            m_label5Pressed = mouse->button() == Qt::LeftButton;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const bool click = m_label5Pressed && mouse->button() == Qt::LeftButton
-                && Label5->rect().contains(mouse->position().toPoint());
-            m_label5Pressed = false;
-            if (click)
-                Label5Click();
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

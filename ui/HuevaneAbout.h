@@ -13,6 +13,7 @@ class QCursor;
 class QLabel;
 class TFlatButton;
 class TFlatHint;
+class TFlatLinkLabel;
 class TFlatPanel;
 class TFlatSound;
 class TFlatTitlebar;
@@ -47,7 +48,7 @@ public:
     QLabel *Label2;
     QLabel *Label3;
     QLabel *Label4;
-    QLabel *Label5;
+    TFlatLinkLabel *Label5;
     TFlatPanel *Panel1;
     QLabel *Label6;
     QLabel *Label7;
@@ -78,8 +79,6 @@ private:
     void CentreOnScreen();
     // Puts the About picture drawn for the window's current scale in Image1.
     void ShowPicture();
-
-    bool m_label5Pressed = false;
 };
 
 // The About window currently open, if any.

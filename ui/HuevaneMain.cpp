@@ -5,7 +5,7 @@
 #include "ui/HuevaneAbout.h"
 #include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMainControls.h"
-#include "ui/HuevaneMainForm.h"
+#include "ui/HuevaneMainStorage.h"
 #include "ui/accessibility.h"
 #include "ui/activewindow.h"
 #include "settings/formstorage.h"
@@ -15,11 +15,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 
 #include <memory>
 #include <optional>
@@ -30,108 +28,6 @@ using huevane::TColor;
 TfrmHuevaneMain *frmHuevaneMain = nullptr;
 
 namespace {
-
-using namespace mainform;
-
-QFont fontFor(FontStyle style)
-{
-    switch (style) {
-    case FontStyle::Bold:
-        return WindowFont(true);
-    case FontStyle::Glyph:
-        return MarlettFont();
-    case FontStyle::Regular:
-        break;
-    }
-    return WindowFont(false);
-}
-
-void setTextColor(QWidget *w, TColor color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, FlatPaintColor(color));
-    pal.setColor(QPalette::Text, FlatPaintColor(color));
-    w->setPalette(pal);
-}
-
-QWidget *createControl(const ControlDescription &d, QWidget *parent)
-{
-    const QString text = QString::fromUtf8(d.text);
-    QWidget *w = nullptr;
-    switch (d.kind) {
-    case Kind::Titlebar: {
-        auto *bar = new TFlatTitlebar(parent);
-        bar->setCaption(text);
-        w = bar;
-        break;
-    }
-    case Kind::GlyphButton:
-    case Kind::Button: {
-        auto *button = new TFlatButton(text, parent);
-        button->setFontColor(d.fontColor);
-        w = button;
-        break;
-    }
-    case Kind::Panel:
-        w = new TFlatPanel(parent);
-        w->setFocusPolicy(Qt::NoFocus);
-        break;
-    case Kind::Label: {
-        auto *label = new TCaptionLabel(parent);
-        label->setCaption(text);
-        w = label;
-        break;
-    }
-    case Kind::ColorPanel: {
-        auto *panel = new TColorPanel(parent);
-        panel->setCaption(text);
-        w = panel;
-        break;
-    }
-    case Kind::Edit: {
-        auto *edit = new TFlatEdit(parent);
-        edit->setText(text);
-        edit->setFocusPolicy(Qt::StrongFocus);
-        w = edit;
-        break;
-    }
-    case Kind::Swatch: {
-        auto *edit = new TFlatEdit(parent);
-        edit->setReadOnly(true);
-        edit->setEnabled(false);
-        edit->setFocusPolicy(Qt::NoFocus);
-        w = edit;
-        break;
-    }
-    }
-    w->setObjectName(QString::fromLatin1(d.name));
-    w->setFont(fontFor(d.font));
-    if (d.kind != Kind::Button && d.kind != Kind::GlyphButton)
-        setTextColor(w, d.fontColor);
-    w->setGeometry(d.left, d.top, d.width, d.height);
-    if (d.kind == Kind::Label)
-        w->adjustSize();
-    if (d.hint)
-        TFlatHint::setHint(w, QString::fromUtf8(d.hint), d.hintShown == HintShown::Yes);
-    if (d.accessibleName)
-        w->setAccessibleName(QString::fromUtf8(d.accessibleName));
-    else if (d.kind == Kind::Button)
-        w->setAccessibleName(text.isEmpty() ? text : QString(text).remove(QLatin1Char('&')));
-    if (d.hint && d.kind != Kind::Titlebar)
-        w->setAccessibleDescription(QString::fromUtf8(d.hint));
-    return w;
-}
-
-// Runs a handler for a control's event. An exception it lets escape goes to
-// the application's error handler instead of unwinding through Qt.
-void runHandler(TfrmHuevaneMain *form, void (TfrmHuevaneMain::*handler)())
-{
-    try {
-        (form->*handler)();
-    } catch (const std::exception &) {
-        THuevaneApplication::HandleException(std::current_exception());
-    }
-}
 
 QString toQ(const std::string &s) { return QString::fromStdString(s); }
 std::string toStd(const QString &s) { return s.toStdString(); }
@@ -156,7 +52,7 @@ QString channelsAndNotationsText(const TfrmHuevaneMain &f)
 } // namespace
 
 TfrmHuevaneMain::TfrmHuevaneMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_color(static_cast<TColor>(0x8000000Fu))
+    : TFlatForm(parent, Qt::Window | Qt::FramelessWindowHint), m_color(static_cast<TColor>(0x8000000Fu))
 {
     setObjectName(QStringLiteral("frmHuevaneMain"));
     setWindowTitle(QStringLiteral("OrvikHuevane"));
@@ -191,78 +87,6 @@ TfrmHuevaneMain::~TfrmHuevaneMain()
     hide();
     rxRegistry->formDestroy();
     emit formDestroying();
-}
-
-void TfrmHuevaneMain::loadForm()
-{
-    // Components without a window come first, so the hint style exists
-    // before any control is given a hint.
-    FlatHint1 = new TFlatHint(this);
-    FlatHint1->setObjectName(QStringLiteral("FlatHint1"));
-    FlatHint1->setFont(WindowFont());
-    FlatSound1 = new TFlatSound(this);
-    FlatSound1->setObjectName(QStringLiteral("FlatSound1"));
-    ColorDialog1 = new TColorDialogComponent(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-
-    QHash<QString, QWidget *> byName;
-    for (const ControlDescription &d : Controls) {
-        QWidget *parent = d.parent ? byName.value(QString::fromLatin1(d.parent)) : this;
-        Q_ASSERT(parent);
-        byName.insert(QString::fromLatin1(d.name), createControl(d, parent));
-    }
-    for (const PropertyValue &p : Properties) {
-        QObject *target = findChild<QObject *>(QString::fromLatin1(p.control));
-        Q_ASSERT(target);
-        const bool written = target->setProperty(p.property, p.value);
-        Q_ASSERT_X(written, p.control, p.property);
-        (void)written;
-    }
-
-    for (const ControlDescription &d : Controls)
-        d.bind(*this, byName.value(QString::fromLatin1(d.name)));
-
-    for (size_t i = 1; i < std::size(TabChain); ++i)
-        setTabOrder(findChild<QWidget *>(QString::fromLatin1(TabChain[i - 1])),
-                    findChild<QWidget *>(QString::fromLatin1(TabChain[i])));
-
-    for (const HandlerBinding &h : Handlers) {
-        QObject *control = findChild<QObject *>(QString::fromLatin1(h.control));
-        const auto handler = h.handler;
-        if (auto *button = qobject_cast<TFlatButton *>(control))
-            connect(button, &TFlatButton::clicked, this, [this, handler] { runHandler(this, handler); });
-        else if (auto *panel = qobject_cast<TColorPanel *>(control))
-            connect(panel, &TColorPanel::clicked, this, [this, handler] { runHandler(this, handler); });
-        else
-            Q_ASSERT_X(false, "TfrmHuevaneMain", h.control);
-    }
-
-    // The mnemonics match their letter in either case, so Alt+Shift works too.
-    for (TFlatButton *button : {BtnClose, BtnAbout}) {
-        const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
-        auto *upper = new QShortcut(QKeySequence(mnemonic[0].toCombined() | Qt::SHIFT), this);
-        connect(upper, &QShortcut::activated, button, [button] { button->animateClick(); });
-    }
-
-    // For screen readers: each caption labels its value, the panel's
-    // description carries its colour and each swatch is named with its own.
-    for (auto [caption, value] : {std::pair<QLabel *, QWidget *>{lbRedT, lbRed}, {lbGreenT, lbGreen},
-                                  {lbBlueT, lbBlue}, {lbDelphi, edDelphi}, {lbHtml, edHtml},
-                                  {lbDecimal, edDecimal}})
-        caption->setBuddy(value);
-    connect(pnlColor, &TColorPanel::colorChanged, this, [this] { NotifyAccessibleDescriptionChanged(pnlColor); });
-    for (auto [edit, name] : {std::pair<TFlatEdit *, const char *>{edRed, "Red swatch"},
-                              {edGreen, "Green swatch"}, {edBlue, "Blue swatch"}}) {
-        const QString base = QString::fromLatin1(name);
-        auto rename = [swatch = edit, base] {
-            swatch->setAccessibleName(base + QStringLiteral(": ") + AccessibleColourText(swatch->colorFlat()));
-        };
-        rename();
-        connect(edit, &TFlatEdit::colorsChanged, this, rename);
-    }
-
-    // The active control: not a Tab stop, so Tab goes on to edDelphi.
-    pnlColor->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmHuevaneMain::FormCreate()

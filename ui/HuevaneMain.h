@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/colorcore.h"
+#include "ui/flat/flatform.h"
 
 class QCloseEvent;
 class TAnnouncer;
@@ -20,7 +21,7 @@ class TFlatSound;
 class TFlatTitlebar;
 namespace huevane { class TFormStorage; }
 
-class TfrmHuevaneMain : public QWidget, public huevane::TConverterState {
+class TfrmHuevaneMain : public TFlatForm, public huevane::TConverterState {
     Q_OBJECT
     Q_PROPERTY(int Color READ color WRITE setColor)
     Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
@@ -135,6 +136,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Builds the controls from the form description (HuevaneMainForm.cpp).
     void loadForm();
     void PlaceForShow();
     void CentreOnPrimaryScreen();

@@ -2,6 +2,8 @@
 // Caption label, colour panel and colour dialog component.
 #include "ui/HuevaneMainControls.h"
 
+#include "ui/accessibility.h"
+#include "ui/flat/flataccessible.h"
 #include "ui/flat/flatfonts.h"
 #include "ui/flat/flatpalette.h"
 #include "ui/flat/flatwindow.h"
@@ -11,6 +13,39 @@
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+// The panel is a button that opens the colour dialog; its description starts
+// with the colour it shows.
+class ColorPanelAccessible : public TPressableAccessible {
+public:
+    explicit ColorPanelAccessible(TColorPanel *panel)
+        : TPressableAccessible(panel, QAccessible::Button,
+                               [](QWidget *w) { emit static_cast<TColorPanel *>(w)->clicked(); })
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto *panel = static_cast<TColorPanel *>(widget());
+        if (t == QAccessible::Description) {
+            const QString hint = QAccessibleWidget::text(t);
+            const QString colour = AccessibleColourText(panel->color());
+            return hint.isEmpty() ? colour : colour + QStringLiteral(". ") + hint;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *colorPanelFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TColorPanel"))
+        return new ColorPanelAccessible(static_cast<TColorPanel *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 TCaptionLabel::TCaptionLabel(QWidget *parent) : QLabel(parent)
 {
@@ -30,6 +65,7 @@ void TCaptionLabel::setCaption(const QString &caption)
 
 TColorPanel::TColorPanel(QWidget *parent) : QWidget(parent)
 {
+    InstallAccessibleFactory(colorPanelFactory);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

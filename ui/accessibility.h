@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader sees of the two windows: roles, press actions and the
-// colour texts of the custom-painted controls. Nothing here changes how a
-// control looks or behaves under the mouse and keyboard.
+// What a screen reader hears of the windows beyond their controls' own
+// interfaces: the colour texts and the notifications. Nothing here changes
+// how a control looks or behaves under the mouse and keyboard.
 #pragma once
 
 #include <QString>
@@ -11,8 +11,9 @@
 
 class QTimer;
 
-// Installs the windows' accessibility factory once; safe to call again. Needs
-// a QApplication; call before any window is shown.
+// Installs the accessibility factories of the flat kit and of the
+// notifications once; safe to call again. Needs a QApplication; call before
+// any window is shown.
 void InstallHuevaneAccessibility();
 
 // "#RRGGBB, red R, green G, blue B" for a colour, resolved as the

@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 SCREEN_W, SCREEN_H = 1024, 768
@@ -207,3 +208,22 @@ class AccessibilityBus:
             os.kill(self.pid, 15)
         except ProcessLookupError:
             pass
+
+
+class Lines:
+    """Collects a program's output lines as they come."""
+
+    def __init__(self, proc):
+        self.lines = []
+        self._thread = threading.Thread(target=self._read, args=(proc,), daemon=True)
+        self._thread.start()
+
+    def _read(self, proc):
+        for line in proc.stdout:
+            self.lines.append(line.rstrip("\n"))
+
+    def count(self, text):
+        return sum(1 for line in self.lines if text in line)
+
+    def starting(self, prefix):
+        return [line for line in self.lines if line.startswith(prefix)]

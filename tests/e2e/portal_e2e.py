@@ -10,9 +10,8 @@ import os
 import shutil
 import subprocess
 import sys
-import threading
 
-from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report, wait_for
+from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Lines, Session, report, wait_for
 
 SKIP = 77
 OUT_W, OUT_H = 1000, 740
@@ -29,21 +28,6 @@ BUS_CONF = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configur
 <allow own="*"/></policy></busconfig>
 """
 
-
-class Lines:
-    """Collects a program's output lines as they come."""
-
-    def __init__(self, proc):
-        self.lines = []
-        self._thread = threading.Thread(target=self._read, args=(proc,), daemon=True)
-        self._thread.start()
-
-    def _read(self, proc):
-        for line in proc.stdout:
-            self.lines.append(line.rstrip("\n"))
-
-    def starting(self, prefix):
-        return [line for line in self.lines if line.startswith(prefix)]
 
 
 def coloured_pixels(s, rgb):

@@ -20,10 +20,9 @@ import shutil
 import signal
 import subprocess
 import sys
-import threading
 import time
 
-from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report, wait_for
+from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Lines, Session, report, wait_for
 
 SKIP = 77
 PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
@@ -46,21 +45,6 @@ SWAY_CONFIG = """default_border none
 default_floating_border none
 """
 
-
-class Lines:
-    """Collects a program's output lines as they come."""
-
-    def __init__(self, proc):
-        self.lines = []
-        self._thread = threading.Thread(target=self._read, args=(proc,), daemon=True)
-        self._thread.start()
-
-    def _read(self, proc):
-        for line in proc.stdout:
-            self.lines.append(line.rstrip("\n"))
-
-    def count(self, text):
-        return sum(1 for line in self.lines if text in line)
 
 
 class AsUser:

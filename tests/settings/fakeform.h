@@ -5,6 +5,7 @@
 
 #include "settings/formstorage.h"
 #include "settings/placementsource.h"
+#include "ui/HuevaneMainStorage.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The file medium in a temporary config directory.
 #include "fakeform.h"
+#include "linemodel.h"
 #include "memorymedium.h"
 #include "settings_test_main.h"
 
@@ -23,6 +24,9 @@
 #include <string>
 
 #include <grp.h>
+#include <malloc.h>
+#include <optional>
+#include <sanitizer/allocator_interface.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -596,98 +600,6 @@ TEST_F(FileMediumTest, FoldersMadeForTheFileArePrivate)
     EXPECT_EQ(modeOf(config + "/Orvik/OrvikHuevane.conf"), mode_t(0640));
 }
 
-// The old way, line by line: the reference the indexed medium must match.
-struct LineModel {
-    std::vector<QByteArray> lines;
-    QByteArray prefix;
-    bool crlf = false;
-
-    explicit LineModel(QByteArray data)
-    {
-        if (data.startsWith("\xEF\xBB\xBF")) {
-            prefix = data.left(3);
-            data.remove(0, 3);
-        }
-        const qsizetype nl = data.indexOf('\n');
-        crlf = nl > 0 && data[nl - 1] == '\r';
-        for (qsizetype start = 0; start < data.size();) {
-            qsizetype end = data.indexOf('\n', start);
-            if (end < 0)
-                end = data.size();
-            lines.push_back(data.mid(start, end - start));
-            start = end + 1;
-        }
-        if (crlf && !data.isEmpty() && !data.endsWith('\n'))
-            lines.back() += '\r';
-    }
-    static std::optional<QString> header(const QByteArray &line)
-    {
-        const QByteArray t = line.trimmed();
-        if (t.size() < 2 || !t.startsWith('[') || !t.endsWith(']'))
-            return std::nullopt;
-        return QString::fromUtf8(t.mid(1, t.size() - 2));
-    }
-    int section(const QString &name) const
-    {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (const auto h = header(lines[i]); h && h->compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        return -1;
-    }
-    int value(int s, const QString &name) const
-    {
-        for (size_t i = size_t(s) + 1; i < lines.size() && !header(lines[i]); ++i) {
-            const qsizetype eq = lines[i].indexOf('=');
-            if (eq > 0 && QString::fromUtf8(lines[i].left(eq).trimmed()).compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        return -1;
-    }
-    std::optional<QString> read(const QString &sec, const QString &name) const
-    {
-        const int s = section(sec);
-        const int v = s < 0 ? -1 : value(s, name);
-        if (v < 0)
-            return std::nullopt;
-        QByteArray raw = lines[size_t(v)].mid(lines[size_t(v)].indexOf('=') + 1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        if (raw.indexOf('\0') >= 0)
-            raw.truncate(raw.indexOf('\0'));
-        return TIniFileMedium::decodeText(raw);
-    }
-    void write(const QString &sec, const QString &name, const QString &text)
-    {
-        const QByteArray end = crlf ? "\r" : "";
-        const QByteArray line = name.toUtf8() + '=' + TIniFileMedium::encodeText(text) + end;
-        int s = section(sec);
-        if (s < 0) {
-            if (!lines.empty() && !lines.back().trimmed().isEmpty())
-                lines.push_back(end);
-            lines.push_back('[' + sec.toUtf8() + ']' + end);
-            s = int(lines.size()) - 1;
-        }
-        if (const int v = value(s, name); v >= 0) {
-            lines[size_t(v)] = line;
-            return;
-        }
-        size_t at = size_t(s) + 1;
-        for (size_t i = size_t(s) + 1; i < lines.size() && !header(lines[i]); ++i) {
-            if (!lines[i].trimmed().isEmpty())
-                at = i + 1;
-        }
-        lines.insert(lines.begin() + qsizetype(at), line);
-    }
-    QByteArray file() const
-    {
-        QByteArray out = prefix;
-        for (const QByteArray &l : lines)
-            out += l + '\n';
-        return out;
-    }
-};
-
 TEST_F(FileMediumTest, IndexedLookupsAndEditsMatchALineByLineSearch)
 {
     // Names that match only without regard to case, some beyond ASCII
@@ -782,6 +694,104 @@ TEST_F(FileMediumTest, LookupsInALargeSectionMatchALineByLineSearch)
     medium.commit();
     medium.close();
     EXPECT_TRUE(readAll(path) == model.file());
+}
+
+TEST_F(FileMediumTest, NamesThatCannotBeReadBackAreRefused)
+{
+    // The reader trims blanks around a name and takes a line starting with
+    // "[" (after blanks) for a header, so such names would be added again at
+    // every save, or read back as a section.
+    const QByteArray before = "[Main]\na=1\n";
+    writeFile(path, before);
+    const char *refused[] = {" a", "a ", "\ta", "a\v", " [Other", "\f[Other]", "", "a=b", "a\nb", "[Other"};
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    for (const char *name : refused) {
+        try {
+            medium.write("Main", name, "2");
+            ADD_FAILURE() << "written: '" << name << "'";
+        } catch (const ERegistryException &e) {
+            EXPECT_EQ(e.what(), "Failed to set data for '" + std::string(name) + "'");
+        }
+    }
+    medium.commit();
+    EXPECT_EQ(readAll(path), before);
+
+    // Blanks inside a name are kept and read back.
+    medium.write("Main", "a b", "3");
+    medium.commit();
+    EXPECT_EQ(readAll(path), QByteArray("[Main]\na=1\na b=3\n"));
+    medium.open(kKeyPath);
+    EXPECT_EQ(medium.read("Main", "A B"), QString("3"));
+}
+
+TEST_F(FileMediumTest, NamesThatAreNotUtf8MatchOnlyTheirOwnBytes)
+{
+    // \xFE and \xFF both decode to U+FFFD, and a decoder that skips a
+    // leading byte-order mark makes "\uFEFFa" look like "a". Valid names
+    // still match ignoring case, beyond ASCII too.
+    writeFile(path, "\xEF\xBB\xBF[Main]\n"
+                    "\xFE=fe\n"
+                    "\xFF=ff\n"
+                    "\xEF\xBB\xBF"
+                    "a=bom\n"
+                    "a=plain\n"
+                    "\xC3\x84rger=umlaut\n"
+                    "\xEF\xBF\xBD=replacement\n");
+    struct Case {
+        QString name;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("\xEF\xBF\xBD"), QString("replacement")},
+        {"A", QString("plain")},
+        {QChar(0xFEFF) + QString("A"), QString("bom")},
+        {QString::fromUtf8("\xC3\xA4RGER"), QString("umlaut")},
+        {QString::fromLatin1("\xFE"), std::nullopt}, // U+00FE, whose UTF-8 is not the byte FE
+    };
+    TIniFileMedium medium(root);
+    medium.open(kKeyPath);
+    for (const Case &c : cases)
+        EXPECT_EQ(medium.read("Main", c.name), c.value) << c.name.toStdString();
+
+    // A write replaces the line its name matches, and only that line.
+    medium.write("Main", "A", "new");
+    medium.write("Main", QString::fromUtf8("\xEF\xBF\xBD"), "new");
+    medium.commit();
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF[Main]\n"
+                                        "\xFE=fe\n"
+                                        "\xFF=ff\n"
+                                        "\xEF\xBB\xBF"
+                                        "a=bom\n"
+                                        "A=new\n"
+                                        "\xC3\x84rger=umlaut\n"
+                                        "\xEF\xBF\xBD=new\n"));
+}
+
+// Bytes the process holds from the heap.
+size_t heapBytes()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUEVANE_HEAP_FROM_ASAN
+#endif
+#endif
+#if defined(HUEVANE_HEAP_FROM_ASAN) || defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(FileMediumTest, AnOpenFileTakesMemoryForWhatItHolds)
+{
+    // Not for the largest file the medium would read.
+    writeFile(path, "[Main]\nedHtml_Text=#00FF00\n");
+    TIniFileMedium medium(root);
+    const size_t before = heapBytes();
+    medium.open(kKeyPath);
+    EXPECT_EQ(medium.read("Main", "edHtml_Text"), QString("#00FF00"));
+    EXPECT_LT(heapBytes() - before, size_t(TIniFileMedium::MaxFileSize) / 16);
 }
 
 } // namespace

@@ -5,11 +5,24 @@
 #include <QPainter>
 #include <QVariant>
 
+#include "flataccessible.h"
 #include "flatfonts.h"
 #include "flatpalette.h"
 #include "flatwindow.h"
 
 using huevane::TColor;
+
+namespace {
+
+// A panel groups the controls on it.
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TFlatPanel"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
 
 TFlatPanel::TFlatPanel(QWidget *parent)
     : QWidget(parent),
@@ -17,6 +30,7 @@ TFlatPanel::TFlatPanel(QWidget *parent)
       m_colorHighLight(huevane::FlatBorderColor),
       m_colorShadow(huevane::FlatBorderColor)
 {
+    InstallAccessibleFactory(accessibleFactory);
     setFont(WindowFont());
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -7,10 +7,36 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "flataccessible.h"
 #include "flatfonts.h"
 #include "flatpalette.h"
 
 using huevane::TColor;
+
+namespace {
+
+// The title bar groups the window's glyph buttons under its caption.
+class TitlebarAccessible : public QAccessibleWidget {
+public:
+    explicit TitlebarAccessible(TFlatTitlebar *bar) : QAccessibleWidget(bar, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            return static_cast<TFlatTitlebar *>(widget())->caption();
+        return own;
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TFlatTitlebar"))
+        return new TitlebarAccessible(static_cast<TFlatTitlebar *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 TFlatTitlebar::TFlatTitlebar(QWidget *parent)
     : QWidget(parent),
@@ -18,6 +44,7 @@ TFlatTitlebar::TFlatTitlebar(QWidget *parent)
       m_activeTextColor(huevane::FlatWhite),
       m_inactiveTextColor(huevane::FlatInactiveCaptionColor)
 {
+    InstallAccessibleFactory(accessibleFactory);
     setFont(WindowFont(true));
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(parent ? parent->width() : 100, 19);

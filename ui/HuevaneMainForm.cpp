@@ -1,32 +1,38 @@
 // SPDX-License-Identifier: MIT
-// The main window's form description, read by the window when it builds
-// itself. Every control with its field, parent, place, size, text, font and
+// The main window's form: its description, and the window building itself
+// from it. Every control with its field, parent, place, size, text, font and
 // hint; then the property values that differ from the controls' own defaults;
 // then the Tab chain and the handlers.
-#pragma once
-
 #include "ui/HuevaneMain.h"
+
+#include "ui/HuevaneApplication.h"
 #include "ui/HuevaneMainControls.h"
+#include "ui/accessibility.h"
 #include "ui/flat/flat.h"
 
+#include <QHash>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWidget>
 
+#include <iterator>
 #include <type_traits>
-
-namespace mainform {
+#include <utility>
 
 using huevane::TColor;
+
+namespace {
 
 enum class Kind { Titlebar, GlyphButton, Button, Panel, Label, ColorPanel, Edit, Swatch };
 enum class FontStyle { Regular, Bold, Glyph };
 enum class HintShown { No, Yes };
 
-inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clBlack = 0x000000;
+constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clBlack = 0x000000;
 
 // Stores the control built for a row in the form's field of that name.
 using FieldBinder = void (*)(TfrmHuevaneMain &form, QWidget *control);
@@ -55,7 +61,7 @@ struct ControlDescription {
     const char *accessibleName; // null: the control's own text
 };
 
-inline constexpr ControlDescription Controls[] = {
+constexpr ControlDescription Controls[] = {
     {FIELD(FlatTitlebar1), Kind::Titlebar, nullptr, 0, 0, 507, 19, "OrvikHuevane", FontStyle::Bold, clWindowText,
      "OrvikHuevane", HintShown::No, "OrvikHuevane"},
     {FIELD(SysMinBtn), Kind::GlyphButton, "FlatTitlebar1", 472, 1, 17, 17, "0", FontStyle::Glyph, clWhite,
@@ -120,7 +126,7 @@ struct PropertyValue {
     int value;
 };
 
-inline constexpr PropertyValue Properties[] = {
+constexpr PropertyValue Properties[] = {
     {"SysMinBtn", "Color", clBlack},
     {"SysMinBtn", "ColorFocused", clBlack},
     {"SysMinBtn", "ColorDown", clBlack},
@@ -154,14 +160,14 @@ inline constexpr PropertyValue Properties[] = {
 };
 
 // The only Tab stops, in order; Tab wraps from the last to the first.
-inline constexpr const char *TabChain[] = {"edDelphi", "edHtml", "edDecimal"};
+constexpr const char *TabChain[] = {"edDelphi", "edHtml", "edDecimal"};
 
 struct HandlerBinding {
     const char *control;
     void (TfrmHuevaneMain::*handler)();
 };
 
-inline constexpr HandlerBinding Handlers[] = {
+constexpr HandlerBinding Handlers[] = {
     {"pnlColor", &TfrmHuevaneMain::pnlColorClick},
     {"btnConvert", &TfrmHuevaneMain::btnConvertClick},
     {"btnConvertDelphi", &TfrmHuevaneMain::btnConvertDelphiClick},
@@ -175,4 +181,179 @@ inline constexpr HandlerBinding Handlers[] = {
 
 #undef FIELD
 
-} // namespace mainform
+// ---------------------------------------------------------------------------
+// Building the controls
+
+QFont fontFor(FontStyle style)
+{
+    switch (style) {
+    case FontStyle::Bold:
+        return WindowFont(true);
+    case FontStyle::Glyph:
+        return MarlettFont();
+    case FontStyle::Regular:
+        break;
+    }
+    return WindowFont(false);
+}
+
+void setTextColor(QWidget *w, TColor color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, FlatPaintColor(color));
+    pal.setColor(QPalette::Text, FlatPaintColor(color));
+    w->setPalette(pal);
+}
+
+QWidget *createControl(const ControlDescription &d, QWidget *parent)
+{
+    const QString text = QString::fromUtf8(d.text);
+    QWidget *w = nullptr;
+    switch (d.kind) {
+    case Kind::Titlebar: {
+        auto *bar = new TFlatTitlebar(parent);
+        bar->setCaption(text);
+        w = bar;
+        break;
+    }
+    case Kind::GlyphButton:
+    case Kind::Button: {
+        auto *button = new TFlatButton(text, parent);
+        button->setFontColor(d.fontColor);
+        w = button;
+        break;
+    }
+    case Kind::Panel:
+        w = new TFlatPanel(parent);
+        w->setFocusPolicy(Qt::NoFocus);
+        break;
+    case Kind::Label: {
+        auto *label = new TCaptionLabel(parent);
+        label->setCaption(text);
+        w = label;
+        break;
+    }
+    case Kind::ColorPanel: {
+        auto *panel = new TColorPanel(parent);
+        panel->setCaption(text);
+        w = panel;
+        break;
+    }
+    case Kind::Edit: {
+        auto *edit = new TFlatEdit(parent);
+        edit->setText(text);
+        edit->setFocusPolicy(Qt::StrongFocus);
+        w = edit;
+        break;
+    }
+    case Kind::Swatch: {
+        auto *edit = new TFlatEdit(parent);
+        edit->setReadOnly(true);
+        edit->setEnabled(false);
+        edit->setFocusPolicy(Qt::NoFocus);
+        w = edit;
+        break;
+    }
+    }
+    w->setObjectName(QString::fromLatin1(d.name));
+    w->setFont(fontFor(d.font));
+    if (d.kind != Kind::Button && d.kind != Kind::GlyphButton)
+        setTextColor(w, d.fontColor);
+    w->setGeometry(d.left, d.top, d.width, d.height);
+    if (d.kind == Kind::Label)
+        w->adjustSize();
+    if (d.hint)
+        TFlatHint::setHint(w, QString::fromUtf8(d.hint), d.hintShown == HintShown::Yes);
+    if (d.accessibleName)
+        w->setAccessibleName(QString::fromUtf8(d.accessibleName));
+    else if (d.kind == Kind::Button)
+        w->setAccessibleName(text.isEmpty() ? text : QString(text).remove(QLatin1Char('&')));
+    if (d.hint && d.kind != Kind::Titlebar)
+        w->setAccessibleDescription(QString::fromUtf8(d.hint));
+    return w;
+}
+
+// Runs a handler for a control's event. An exception it lets escape goes to
+// the application's error handler instead of unwinding through Qt.
+void runHandler(TfrmHuevaneMain *form, void (TfrmHuevaneMain::*handler)())
+{
+    try {
+        (form->*handler)();
+    } catch (const std::exception &) {
+        THuevaneApplication::HandleException(std::current_exception());
+    }
+}
+
+} // namespace
+
+void TfrmHuevaneMain::loadForm()
+{
+    // Components without a window come first, so the hint style exists
+    // before any control is given a hint.
+    FlatHint1 = new TFlatHint(this);
+    FlatHint1->setObjectName(QStringLiteral("FlatHint1"));
+    FlatHint1->setFont(WindowFont());
+    FlatSound1 = new TFlatSound(this);
+    FlatSound1->setObjectName(QStringLiteral("FlatSound1"));
+    ColorDialog1 = new TColorDialogComponent(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+    QHash<QString, QWidget *> byName;
+    for (const ControlDescription &d : Controls) {
+        QWidget *parent = d.parent ? byName.value(QString::fromLatin1(d.parent)) : this;
+        Q_ASSERT(parent);
+        byName.insert(QString::fromLatin1(d.name), createControl(d, parent));
+    }
+    for (const PropertyValue &p : Properties) {
+        QObject *target = findChild<QObject *>(QString::fromLatin1(p.control));
+        Q_ASSERT(target);
+        const bool written = target->setProperty(p.property, p.value);
+        Q_ASSERT_X(written, p.control, p.property);
+        (void)written;
+    }
+
+    for (const ControlDescription &d : Controls)
+        d.bind(*this, byName.value(QString::fromLatin1(d.name)));
+
+    for (size_t i = 1; i < std::size(TabChain); ++i)
+        setTabOrder(findChild<QWidget *>(QString::fromLatin1(TabChain[i - 1])),
+                    findChild<QWidget *>(QString::fromLatin1(TabChain[i])));
+
+    for (const HandlerBinding &h : Handlers) {
+        QObject *control = findChild<QObject *>(QString::fromLatin1(h.control));
+        const auto handler = h.handler;
+        if (auto *button = qobject_cast<TFlatButton *>(control))
+            connect(button, &TFlatButton::clicked, this, [this, handler] { runHandler(this, handler); });
+        else if (auto *panel = qobject_cast<TColorPanel *>(control))
+            connect(panel, &TColorPanel::clicked, this, [this, handler] { runHandler(this, handler); });
+        else
+            Q_ASSERT_X(false, "TfrmHuevaneMain", h.control);
+    }
+
+    // The mnemonics match their letter in either case, so Alt+Shift works too.
+    for (TFlatButton *button : {BtnClose, BtnAbout}) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+        auto *upper = new QShortcut(QKeySequence(mnemonic[0].toCombined() | Qt::SHIFT), this);
+        connect(upper, &QShortcut::activated, button, [button] { button->animateClick(); });
+    }
+
+    // For screen readers: each caption labels its value, the panel's
+    // description carries its colour and each swatch is named with its own.
+    for (auto [caption, value] : {std::pair<QLabel *, QWidget *>{lbRedT, lbRed}, {lbGreenT, lbGreen},
+                                  {lbBlueT, lbBlue}, {lbDelphi, edDelphi}, {lbHtml, edHtml},
+                                  {lbDecimal, edDecimal}})
+        caption->setBuddy(value);
+    connect(pnlColor, &TColorPanel::colorChanged, this, [this] { NotifyAccessibleDescriptionChanged(pnlColor); });
+    for (auto [edit, name] : {std::pair<TFlatEdit *, const char *>{edRed, "Red swatch"},
+                              {edGreen, "Green swatch"}, {edBlue, "Blue swatch"}}) {
+        const QString base = QString::fromLatin1(name);
+        auto rename = [swatch = edit, base] {
+            swatch->setAccessibleName(base + QStringLiteral(": ") + AccessibleColourText(swatch->colorFlat()));
+        };
+        rename();
+        connect(edit, &TFlatEdit::colorsChanged, this, rename);
+    }
+
+    // The active control: not a Tab stop, so Tab goes on to edDelphi.
+    pnlColor->setFocus(Qt::OtherFocusReason);
+}
