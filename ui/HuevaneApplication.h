@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The application object: title, identity, and the default error handler that
-// reports every exception a handler lets escape.
+// The application object: title, identity and the message loop; the default
+// error handler that reports every exception a handler lets escape
+// (errorrouting.cpp); and the ways a session ends the run (sessionend.cpp).
 #pragma once
 
 #include <QApplication>
 #include <QPointer>
 #include <QString>
 
-#include "ui/commandline.h"
+#include "ui/errorbox.h"
 
-#include <cstdio>
 #include <exception>
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -62,11 +61,13 @@ public:
 
     // When set, the error box calls the hook with caption and text instead
     // of showing a box (tests capture errors with it). Empty restores the box.
-    using ErrorBoxHook = std::function<void(const QString &caption, const QString &text)>;
     static void setErrorBoxHook(ErrorBoxHook hook);
 
 private:
     static void report(std::exception_ptr error);
+    // Ends the run on the termination signals and on the main window's
+    // native window being destroyed.
+    void watchSessionEnd();
 
     int m_notifyDepth = 0;
     std::exception_ptr m_pending;
@@ -74,34 +75,3 @@ private:
     bool m_inLoop = false;
     bool m_terminating = false;
 };
-
-// The application title: taskbar text and caption of every error box.
-inline constexpr const char *HuevaneTitle = "OrvHuevane";
-
-// --help or --version, whichever comes first, else what ReadCommandLine
-// makes of the arguments (commandline.h).
-CommandLineRequest ParseCommandLine(int argc, const char *const *argv);
-
-// "OrvHuevane <version>" and the usage text, each ending in a newline.
-std::string VersionText();
-std::string UsageText();
-
-// Prints what a Help or Version request asks for to out. The exit code:
-// 0, or 1 with a message on err when the text could not be written.
-int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err);
-
-// The error text with a full stop appended when it is not empty and its last
-// byte comes after '.' (46) in unsigned order.
-std::string FullStopText(const std::string &message);
-// The same, as the error box shows it.
-QString ErrorBoxText(const std::string &message);
-
-// What the box shows of a text: texts with very many lines or characters are
-// cut in the middle, and long unbroken runs get break opportunities so the
-// box can wrap them. The box so fits a 1024 x 768 screen, OK included.
-QString ErrorBoxDisplayText(const QString &text);
-
-// Longest text the box shows before cutting the middle out.
-inline constexpr int ErrorBoxMaxChars = 1000;
-// Most lines the box shows before cutting the middle ones out.
-inline constexpr int ErrorBoxMaxLines = 11;

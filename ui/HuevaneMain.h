@@ -136,6 +136,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Builds the controls from the form description (HuevaneMainForm.cpp).
     void loadForm();
     void PlaceForShow();
     void CentreOnPrimaryScreen();

@@ -8,11 +8,11 @@
 #include "ui/flat/flatpalette.h"
 #include "ui/flat/flatwindow.h"
 #include "ui/portalcolorpicker.h"
+#include "settings/qtprojectsettings.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 
 namespace {
 
@@ -141,16 +141,4 @@ bool TColorDialogComponent::Execute(QWidget *owner)
         m_custom[size_t(i)] = QColorDialog::customColor(i).rgb();
     m_color = QColorToTColor(dialog.selectedColor());
     return true;
-}
-
-void IsolateQtProjectSettings()
-{
-    static const bool done = [] {
-        // A path below a device file: no directory or file can be made there,
-        // not even by root.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("/dev/null/orvhuevane"));
-        return true;
-    }();
-    (void)done;
 }

@@ -83,8 +83,3 @@ private:
     huevane::TColor m_color = 0;
     CustomColors m_custom;
 };
-
-// Points Qt's own per-user settings (QSettings "QtProject", where its colour
-// dialog would read and write its custom colours) at a path that can never
-// exist, so the dialog neither reads nor writes the user's shared file.
-void IsolateQtProjectSettings();

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Reading the command line and running its conversions over plain texts.
+// Reading the command line, its answers, and running its conversions over
+// plain texts.
 #include "ui/commandline.h"
 
 #include "core/colorcore.h"
-#include "ui/HuevaneApplication.h"
+#include "ui/errorbox.h"
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
+
+#ifndef HUEVANE_VERSION
+#define HUEVANE_VERSION "0.0.0.0"
+#endif
 
 namespace {
 
@@ -155,4 +160,43 @@ int AnswerUsageError(const CommandLine &line, std::FILE *err)
                  "Try 'orvhuevane --help' for more.\n",
                  line.text.c_str());
     return 2;
+}
+
+CommandLineRequest ParseCommandLine(int argc, const char *const *argv)
+{
+    return ReadCommandLine(argc, argv).request;
+}
+
+std::string VersionText()
+{
+    // The product name of the version data.
+    return std::string("OrvHuevane ") + HUEVANE_VERSION + "\n";
+}
+
+std::string UsageText()
+{
+    return "Usage: orvhuevane [--help | --version]\n"
+           "       orvhuevane --delphi TEXT | --html TEXT | --decimal TEXT\n"
+           "\n"
+           "Writes a colour in Delphi, HTML and decimal notation and reads it back.\n"
+           "Without options it opens its window; other arguments are ignored.\n"
+           "\n"
+           "  --help          print this text and exit\n"
+           "  --version       print the version and exit\n"
+           "  --delphi TEXT   read TEXT as a Delphi colour (clRed, $000000FF, 255)\n"
+           "  --html TEXT     read TEXT as an HTML colour (#FF0000)\n"
+           "  --decimal TEXT  read TEXT as a decimal colour (255)\n"
+           "\n"
+           "A conversion reads TEXT as the window's <<< button does and prints the\n"
+           "colour's red, green and blue values and its three notations, one\n"
+           "\"name: value\" line each, without a window. TEXT may also follow \"=\"\n"
+           "(--html=#FF0000) and is taken as it is, even when it starts with \"-\".\n"
+           "System colours such as clBtnFace resolve through the classic standard\n"
+           "colour scheme, not the desktop's. Exit status: 0 converted, 1 the text\n"
+           "was refused, 2 a usage error.\n";
+}
+
+int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err)
+{
+    return WriteCommandLineText(request == CommandLineRequest::Version ? VersionText() : UsageText(), out, err);
 }

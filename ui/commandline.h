@@ -38,3 +38,15 @@ int WriteCommandLineText(const std::string &text, std::FILE *out, std::FILE *err
 
 // Prints what is wrong and the usage to err; returns 2.
 int AnswerUsageError(const CommandLine &line, std::FILE *err);
+
+// --help or --version, whichever comes first, else what ReadCommandLine
+// makes of the arguments.
+CommandLineRequest ParseCommandLine(int argc, const char *const *argv);
+
+// "OrvHuevane <version>" and the usage text, each ending in a newline.
+std::string VersionText();
+std::string UsageText();
+
+// Prints what a Help or Version request asks for to out. The exit code:
+// 0, or 1 with a message on err when the text could not be written.
+int AnswerCommandLine(CommandLineRequest request, std::FILE *out, std::FILE *err);

@@ -4,6 +4,7 @@
 // that the settings and the version data use stay as they were; and what the
 // command line asks for, and the line a start without a display ends with.
 #include "ui/HuevaneApplication.h"
+#include "ui/commandline.h"
 #include "ui/displayfailure.h"
 
 #include <QFileInfo>

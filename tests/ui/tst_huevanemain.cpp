@@ -6,7 +6,9 @@
 #include "ui/HuevaneMain.h"
 #include "ui/HuevaneMainControls.h"
 #include "ui/accessibility.h"
+#include "ui/activewindow.h"
 #include "ui/flat/flat.h"
+#include "settings/qtprojectsettings.h"
 
 #include <QAccessible>
 #include <QColorDialog>
@@ -533,6 +535,48 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
         QCOMPARE(f.edHtml->text(), before + QLatin1Char('c'));
+    }
+
+    // The window active before a modal one gets the activation back; the
+    // error box's way also raises a minimized one, the windows' way leaves
+    // it minimized.
+    void restoreActiveWindow_data()
+    {
+        QTest::addColumn<bool>("raise");
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("activated");
+        QTest::newRow("activate") << false << false << true;
+        QTest::newRow("activate, minimized") << false << true << false;
+        QTest::newRow("raise") << true << false << true;
+        QTest::newRow("raise, minimized") << true << true << true;
+    }
+
+    void restoreActiveWindow()
+    {
+        QFETCH(bool, raise);
+        QFETCH(bool, minimized);
+        QFETCH(bool, activated);
+        QWidget before;
+        before.show();
+        before.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&before));
+        {
+            RestoreActiveWindow restore(raise ? RestoreActiveWindow::Return::RaiseAndActivate
+                                              : RestoreActiveWindow::Return::Activate);
+            QCOMPARE(restore.window(), &before);
+            QWidget modal;
+            modal.show();
+            modal.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&modal));
+            if (minimized)
+                before.setWindowState(Qt::WindowMinimized);
+        }
+        if (activated) {
+            QTRY_VERIFY(before.isActiveWindow());
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!before.isActiveWindow());
+        }
     }
 
     void cancelModeOnError()

@@ -6,7 +6,7 @@
 
 #include <QAbstractButton>
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 class TFlatButton : public QAbstractButton {
     Q_OBJECT

@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 class TFlatEdit : public QLineEdit {
     Q_OBJECT

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 // Where a hint window goes for a pointer position.
 struct HintPlacement {

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 namespace huevane {
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 class TFlatPanel : public QWidget {
     Q_OBJECT

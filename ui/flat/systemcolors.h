@@ -2,7 +2,7 @@
 // System colours that follow the desktop's palette.
 #pragma once
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 // The desktop colour for a system colour index: palette roles where the
 // desktop has one, the classic standard scheme for the other indexes 0-30,
