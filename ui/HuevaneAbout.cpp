@@ -28,19 +28,6 @@ TfrmHuevaneAbout::PhysicalMemorySource &MemorySource()
     return source;
 }
 
-QCursor *&InstalledHandCursor()
-{
-    static QCursor *cursor = nullptr;
-    return cursor;
-}
-
-// The cursor holds a pixmap, which must go before the GUI application does.
-void DropHandCursor()
-{
-    delete InstalledHandCursor();
-    InstalledHandCursor() = nullptr;
-}
-
 template <typename Label = QLabel>
 Label *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, const QFont &font,
                  TColor color)
@@ -59,20 +46,6 @@ Label *MakeLabel(QWidget *parent, const char *name, const QString &text, int lef
 }
 
 } // namespace
-
-void InstallHandPointCursor()
-{
-    QCursor *&cursor = InstalledHandCursor();
-    if (!cursor)
-        qAddPostRoutine(DropHandCursor);
-    delete cursor;
-    cursor = new QCursor(HandCursor());
-}
-
-const QCursor *HandPointCursor()
-{
-    return InstalledHandCursor();
-}
 
 TfrmHuevaneAbout::TfrmHuevaneAbout(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)

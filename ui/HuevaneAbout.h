@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 
-class QCursor;
 class QLabel;
 class TFlatButton;
 class TFlatHint;
@@ -83,9 +82,3 @@ private:
 
 // The About window currently open, if any.
 extern TfrmHuevaneAbout *frmHuevaneAbout;
-
-// Installs the pointing hand as the application's hand cursor; it stays
-// installed for the rest of the application's life.
-void InstallHandPointCursor();
-// The installed hand cursor; null until InstallHandPointCursor has run.
-const QCursor *HandPointCursor();

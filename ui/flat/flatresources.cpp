@@ -2,6 +2,7 @@
 #include "flatresources.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QFile>
 
 // Q_INIT_RESOURCE must be used outside any namespace; referring to the
@@ -34,6 +35,37 @@ QCursor HandCursor()
 {
     InitFlatResources();
     return QCursor(QPixmap(QString::fromLatin1(HandCursorPngPath)), 13, 8);
+}
+
+namespace {
+
+QCursor *&InstalledHandCursor()
+{
+    static QCursor *cursor = nullptr;
+    return cursor;
+}
+
+// The cursor holds a pixmap, which must go before the GUI application does.
+void DropHandCursor()
+{
+    delete InstalledHandCursor();
+    InstalledHandCursor() = nullptr;
+}
+
+} // namespace
+
+void InstallHandPointCursor()
+{
+    QCursor *&cursor = InstalledHandCursor();
+    if (!cursor)
+        qAddPostRoutine(DropHandCursor);
+    delete cursor;
+    cursor = new QCursor(HandCursor());
+}
+
+const QCursor *HandPointCursor()
+{
+    return InstalledHandCursor();
 }
 
 const QByteArray &ClickSoundWave()

@@ -17,6 +17,12 @@ QIcon MainIcon();
 // "CURSOR_1": the pointing hand, hot spot 13,8.
 QCursor HandCursor();
 
+// Installs the pointing hand as the application's hand cursor; it stays
+// installed for the rest of the application's life.
+void InstallHandPointCursor();
+// The installed hand cursor; null until InstallHandPointCursor has run.
+const QCursor *HandPointCursor();
+
 // "ENC_001": the click sound, a whole RIFF WAVE file. Cached after first use.
 const QByteArray &ClickSoundWave();
 
