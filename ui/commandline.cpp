@@ -162,11 +162,6 @@ int AnswerUsageError(const CommandLine &line, std::FILE *err)
     return 2;
 }
 
-CommandLineRequest ParseCommandLine(int argc, const char *const *argv)
-{
-    return ReadCommandLine(argc, argv).request;
-}
-
 std::string VersionText()
 {
     // The product name of the version data.

@@ -39,10 +39,6 @@ int WriteCommandLineText(const std::string &text, std::FILE *out, std::FILE *err
 // Prints what is wrong and the usage to err; returns 2.
 int AnswerUsageError(const CommandLine &line, std::FILE *err);
 
-// --help or --version, whichever comes first, else what ReadCommandLine
-// makes of the arguments.
-CommandLineRequest ParseCommandLine(int argc, const char *const *argv);
-
 // "OrvHuevane <version>" and the usage text, each ending in a newline.
 std::string VersionText();
 std::string UsageText();

@@ -13,6 +13,23 @@
 
 #include <vector>
 
+namespace {
+
+// Reads args as the program's arguments after argv[0].
+CommandLine Read(const char *program, const QStringList &args)
+{
+    std::vector<QByteArray> bytes{QByteArray(program)};
+    for (const QString &arg : args)
+        bytes.push_back(arg.toUtf8());
+    std::vector<const char *> argv;
+    for (const QByteArray &b : bytes)
+        argv.push_back(b.constData());
+    argv.push_back(nullptr);
+    return ReadCommandLine(int(bytes.size()), argv.data());
+}
+
+} // namespace
+
 class ShellTest : public QObject {
     Q_OBJECT
 private slots:
@@ -59,14 +76,8 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(int, request);
-        std::vector<QByteArray> bytes{QByteArrayLiteral("--version")}; // argv[0] is never an option
-        for (const QString &arg : args)
-            bytes.push_back(arg.toUtf8());
-        std::vector<const char *> argv;
-        for (const QByteArray &b : bytes)
-            argv.push_back(b.constData());
-        argv.push_back(nullptr);
-        QCOMPARE(int(ParseCommandLine(int(bytes.size()), argv.data())), request);
+        // argv[0] is never an option.
+        QCOMPARE(int(Read("--version", args).request), request);
     }
 
     void readCommandLine_data()
@@ -100,14 +111,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, request);
         QFETCH(QString, text);
-        std::vector<QByteArray> bytes{QByteArrayLiteral("orvhuevane")};
-        for (const QString &arg : args)
-            bytes.push_back(arg.toUtf8());
-        std::vector<const char *> argv;
-        for (const QByteArray &b : bytes)
-            argv.push_back(b.constData());
-        argv.push_back(nullptr);
-        const CommandLine line = ReadCommandLine(int(bytes.size()), argv.data());
+        const CommandLine line = Read("orvhuevane", args);
         QCOMPARE(int(line.request), request);
         QCOMPARE(QString::fromStdString(line.text), text);
     }

@@ -72,7 +72,7 @@ HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size)
     // coordinates of their own.
     const QScreen *home = QGuiApplication::screenAt(pointer);
     if (!home || home->geometry().contains(placed.rect.center())
-        || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        || OnWayland())
         return placed;
     const auto screens = QGuiApplication::screens();
     const bool oneScale = std::all_of(screens.begin(), screens.end(), [home](const QScreen *s) {
@@ -97,15 +97,6 @@ HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size)
     }
     return placed;
 }
-
-namespace {
-
-bool OnWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-} // namespace
 
 HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size)
 {

@@ -10,6 +10,7 @@
 #include "flataccessible.h"
 #include "flatfonts.h"
 #include "flatpalette.h"
+#include "flatwindow.h"
 
 using huevane::TColor;
 
@@ -166,7 +167,7 @@ void TFlatTitlebar::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton && !m_dragging && w != this) {
         // Wayland lets no client move its own window: hand the move over.
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && w->windowHandle()
+        if (OnWayland() && w->windowHandle()
             && w->windowHandle()->startSystemMove()) {
             event->accept();
             // The compositor keeps the button's release to itself, so Qt

@@ -2,6 +2,7 @@
 #include "flatwindow.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -113,4 +114,9 @@ void DevicePixelFrame::ring(int n, const QColor &topLeft, const QColor &bottomRi
 void DevicePixelFrame::fill(const QRect &r, const QColor &color)
 {
     m_painter.fillRect(toDevice(r), color);
+}
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

@@ -34,6 +34,9 @@ void CentreOnScreen(QWidget *window, QScreen *screen);
 // the size hints, in the new screen's device pixels) is set again.
 void KeepFixedSizeOnScreenChange(QWidget *window);
 
+// True on Qt's Wayland platform, where no client knows or sets its place.
+bool OnWayland();
+
 // Draws frames on the device's own pixel grid, so that at any scale each of
 // the four sides is present, all sides are equally thick and nothing painted
 // over the whole rectangle shows outside its outermost ring. At 96 dpi it
