@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 """Shared pieces of the end-to-end tests: a private Xvfb, the real program
-started in a clean home, and looking at and clicking its windows."""
+started in a clean home, looking at and clicking its windows, and the runner
+that gives a test its session and turns its failures into the exit code."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -43,6 +45,30 @@ def report(name, failures):
         print("FAIL: " + f)
     print("%s: %s" % (name, "failed" if failures else "passed"))
     return 1 if failures else 0
+
+
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+def skip(why):
+    """Ends the test as skipped, saying why; from a test's body too, whose
+    session is closed on the way out and whose failures are not reported."""
+    print(why)
+    sys.exit(SKIPPED)
+
+
+def e2e_main(name, test, **session_args):
+    """Runs test(s, app, ..., failures) in a new Session(**session_args) and
+    exits with report's verdict. app and any further arguments are the command
+    line's; the test appends what failed to failures. The session is closed
+    however the test ends; an exception it raises ends the run unreported."""
+    s = Session(**session_args)
+    failures = []
+    try:
+        test(s, *sys.argv[1:], failures)
+    finally:
+        s.close()
+    sys.exit(report(name, failures))
 
 
 class Session:
