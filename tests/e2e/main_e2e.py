@@ -5,76 +5,67 @@ borderless window, checks what it shows, converts an HTML text with "<<<",
 reads the result back through the clipboard and ends it with Alt+C. Qt's
 command-line options given to it are ignored."""
 import subprocess
-import sys
 
-from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session, report, wait_for
+from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, e2e_main, wait_for
 
 
-def main():
-    app = sys.argv[1]
-    s = Session()
-    failures = []
+def test(s, app, failures):
+    # The program takes no command line: Qt's own options must not steer
+    # it either (with -platform obeyed, no window would reach the X server).
+    proc = subprocess.Popen([app, "-platform", "offscreen", "-reverse"], env=s.env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    s.procs.append(proc)
+    _, left, top = s.wait_main_window(proc)
+    if (left, top) != ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2):
+        failures.append("window not centred: %d,%d" % (left, top))
+
+    def looks(checks):
+        got = s.pixels({name: (left + x, top + y) for name, (x, y, _) in checks.items()})
+        return {n: (got[n], want) for n, (_, _, want) in checks.items() if got[n] != want}
+
+    start = {
+        "title bar": (100, 5, (0, 0, 0)),
+        "left frame": (0, 100, (0, 0, 0)),
+        "window colour": (300, 150, (215, 215, 200)),
+        "colour panel": (8 + 120 + 10, 24 + 8 + 5, (255, 0, 250)),
+    }
+    bad = looks(start)
+    if bad:
+        failures.append("start look: %r" % bad)
+
+    # Type a notation into the HTML field and press the "<<<" beside it.
+    s.click(left + 320 + 40 + 44, top + 24 + 32 + 9)
+    s.key("ctrl+a")
+    s.type("#00FF80")
+    s.click(left + 320 + 4 + 16, top + 24 + 32 + 9)
+    after = {
+        "colour panel": (8 + 120 + 10, 24 + 8 + 5, (0, 255, 128)),
+        "red swatch": (8 + 81 + 5, 24 + 8 + 5, (0, 0, 0)),
+        "green swatch": (8 + 81 + 5, 24 + 32 + 5, (255, 0, 0)),
+        "blue swatch": (8 + 81 + 5, 24 + 56 + 5, (128, 0, 0)),
+    }
     try:
-        # The program takes no command line: Qt's own options must not steer
-        # it either (with -platform obeyed, no window would reach the X server).
-        proc = subprocess.Popen([app, "-platform", "offscreen", "-reverse"], env=s.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        s.procs.append(proc)
-        _, left, top = s.wait_main_window(proc)
-        if (left, top) != ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2):
-            failures.append("window not centred: %d,%d" % (left, top))
+        wait_for("the converted colour", lambda: not looks(after), timeout=30)
+    except AssertionError:
+        failures.append("after conversion: %r" % looks(after))
 
-        def looks(checks):
-            got = s.pixels({name: (left + x, top + y) for name, (x, y, _) in checks.items()})
-            return {n: (got[n], want) for n, (_, _, want) in checks.items() if got[n] != want}
+    # The Decimal field now holds the converted value.
+    s.click(left + 320 + 40 + 44, top + 24 + 56 + 9)
+    s.key("ctrl+a", "ctrl+c")
+    try:
+        wait_for("the Decimal text", lambda: s.clipboard() == "8453888", timeout=20)
+    except AssertionError:
+        failures.append("Decimal text: %r" % s.clipboard())
 
-        start = {
-            "title bar": (100, 5, (0, 0, 0)),
-            "left frame": (0, 100, (0, 0, 0)),
-            "window colour": (300, 150, (215, 215, 200)),
-            "colour panel": (8 + 120 + 10, 24 + 8 + 5, (255, 0, 250)),
-        }
-        bad = looks(start)
-        if bad:
-            failures.append("start look: %r" % bad)
-
-        # Type a notation into the HTML field and press the "<<<" beside it.
-        s.click(left + 320 + 40 + 44, top + 24 + 32 + 9)
-        s.key("ctrl+a")
-        s.type("#00FF80")
-        s.click(left + 320 + 4 + 16, top + 24 + 32 + 9)
-        after = {
-            "colour panel": (8 + 120 + 10, 24 + 8 + 5, (0, 255, 128)),
-            "red swatch": (8 + 81 + 5, 24 + 8 + 5, (0, 0, 0)),
-            "green swatch": (8 + 81 + 5, 24 + 32 + 5, (255, 0, 0)),
-            "blue swatch": (8 + 81 + 5, 24 + 56 + 5, (128, 0, 0)),
-        }
-        try:
-            wait_for("the converted colour", lambda: not looks(after), timeout=30)
-        except AssertionError:
-            failures.append("after conversion: %r" % looks(after))
-
-        # The Decimal field now holds the converted value.
-        s.click(left + 320 + 40 + 44, top + 24 + 56 + 9)
-        s.key("ctrl+a", "ctrl+c")
-        try:
-            wait_for("the Decimal text", lambda: s.clipboard() == "8453888", timeout=20)
-        except AssertionError:
-            failures.append("Decimal text: %r" % s.clipboard())
-
-        # Alt+C ends the application at once.
-        s.key("alt+c")
-        try:
-            code = proc.wait(timeout=30)
-            if code != 0:
-                failures.append("exit code %d: %s" % (code, proc.stdout.read()[-2000:]))
-        except subprocess.TimeoutExpired:
-            failures.append("Alt+C did not end the application")
-    finally:
-        s.close()
-
-    return report("main_e2e", failures)
+    # Alt+C ends the application at once.
+    s.key("alt+c")
+    try:
+        code = proc.wait(timeout=30)
+        if code != 0:
+            failures.append("exit code %d: %s" % (code, proc.stdout.read()[-2000:]))
+    except subprocess.TimeoutExpired:
+        failures.append("Alt+C did not end the application")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_main("main_e2e", test)

@@ -8,10 +8,9 @@ nothing; the window system's close request saves once more, with "Visible" 0
 and no second save when the window is destroyed."""
 import ctypes
 import os
-import sys
 
 from e2elib import (CLOSE_BUTTON, DECIMAL_FIELD, DELPHI_FIELD, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, SCREEN_H,
-                    SCREEN_W, Session, report, run, wait_for)
+                    SCREEN_W, e2e_main, run, wait_for)
 
 # Client positions of the controls the test uses.
 PANEL = (8 + 120 + 10, 24 + 8 + 5)
@@ -67,114 +66,106 @@ def read_main_section(path):
     return values
 
 
-def main():
-    app = sys.argv[1]
-    s = Session()
-    failures = []
+def test(s, app, failures):
     conf = s.settings_file
+    # First start: centred, and the settings file exists and is empty.
+    proc = s.start(app)
+    _, left, top = s.wait_main_window(proc)
+    centre = ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2)
+    if (left, top) != centre:
+        failures.append("first start not centred: %d,%d" % (left, top))
+    if not os.path.isfile(conf) or os.path.getsize(conf) != 0:
+        failures.append("first start did not create an empty settings file")
+
+    def at(point):
+        return left + point[0], top + point[1]
+
+    s.click(*at(HTML_FIELD))
+    s.key("ctrl+a")
+    s.type("#00FF80")
+    s.click(*at(HTML_CONVERT))
+    wait_for("the converted colour", lambda: s.pixels({"p": at(PANEL)})["p"] == (0, 255, 128), timeout=30)
+
+    # Drag the window by its title bar.
+    run(["xdotool", "mousemove", str(left + 100), str(top + 9), "mousedown", "1"], s.env)
+    for step in range(1, 6):
+        run(["xdotool", "mousemove", str(left + 100 + 10 * step), str(top + 9 + 8 * step)], s.env)
+    run(["xdotool", "mouseup", "1"], s.env)
+    # Motion events may still be arriving: wait for the place the drag ends at.
+    dropped = (centre[0] + 50, centre[1] + 40)
     try:
-        # First start: centred, and the settings file exists and is empty.
-        proc = s.start(app)
-        _, left, top = s.wait_main_window(proc)
-        centre = ((SCREEN_W - MAIN_W) // 2, (SCREEN_H - MAIN_H) // 2)
-        if (left, top) != centre:
-            failures.append("first start not centred: %d,%d" % (left, top))
-        if not os.path.isfile(conf) or os.path.getsize(conf) != 0:
-            failures.append("first start did not create an empty settings file")
+        wait_for("the dragged window", lambda: s.wait_main_window()[1:] == dropped, timeout=20)
+    except AssertionError:
+        failures.append("drag moved the window to %d,%d" % s.wait_main_window()[1:])
+    _, left, top = s.wait_main_window()
 
-        def at(point):
-            return left + point[0], top + point[1]
+    # An edit that is not converted is kept as typed.
+    s.click(*at(DELPHI_FIELD))
+    s.key("ctrl+a")
+    s.type("clRed ")
+    s.click(*at(CLOSE_BUTTON))
+    code = proc.wait(timeout=30)
+    if code != 0:
+        failures.append("Close ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
 
-        s.click(*at(HTML_FIELD))
-        s.key("ctrl+a")
-        s.type("#00FF80")
-        s.click(*at(HTML_CONVERT))
-        wait_for("the converted colour", lambda: s.pixels({"p": at(PANEL)})["p"] == (0, 255, 128), timeout=30)
+    values = read_main_section(conf)
+    names = [n for n, _ in values]
+    if names != EXPECTED_NAMES:
+        failures.append("stored names: %r" % names)
+    stored = dict(values)
+    want = {
+        "FormVersion": "0", "ShowCmd": "1", "Visible": "1",
+        "NormPos": "%d,%d,%d,%d" % (left, top, left + MAIN_W, top + MAIN_H),
+        "pnlColor_Color": "8453888", "lbRed_Caption": "0", "lbGreen_Caption": "255", "lbBlue_Caption": "128",
+        "edRed_ColorFlat": "0", "edGreen_ColorFlat": "255", "edBlue_ColorFlat": "128",
+        "edDelphi_Text": "clRed", "edHtml_Text": "#00FF80", "edDecimal_Text": "8453888",
+    }
+    for name, text in want.items():
+        if stored.get(name) != text:
+            failures.append("%s stored as %r, expected %r" % (name, stored.get(name), text))
 
-        # Drag the window by its title bar.
-        run(["xdotool", "mousemove", str(left + 100), str(top + 9), "mousedown", "1"], s.env)
-        for step in range(1, 6):
-            run(["xdotool", "mousemove", str(left + 100 + 10 * step), str(top + 9 + 8 * step)], s.env)
-        run(["xdotool", "mouseup", "1"], s.env)
-        # Motion events may still be arriving: wait for the place the drag ends at.
-        dropped = (centre[0] + 50, centre[1] + 40)
-        try:
-            wait_for("the dragged window", lambda: s.wait_main_window()[1:] == dropped, timeout=20)
-        except AssertionError:
-            failures.append("drag moved the window to %d,%d" % s.wait_main_window()[1:])
-        _, left, top = s.wait_main_window()
-
-        # An edit that is not converted is kept as typed.
-        s.click(*at(DELPHI_FIELD))
-        s.key("ctrl+a")
-        s.type("clRed ")
-        s.click(*at(CLOSE_BUTTON))
-        code = proc.wait(timeout=30)
-        if code != 0:
-            failures.append("Close ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
-
-        values = read_main_section(conf)
-        names = [n for n, _ in values]
-        if names != EXPECTED_NAMES:
-            failures.append("stored names: %r" % names)
-        stored = dict(values)
-        want = {
-            "FormVersion": "0", "ShowCmd": "1", "Visible": "1",
-            "NormPos": "%d,%d,%d,%d" % (left, top, left + MAIN_W, top + MAIN_H),
-            "pnlColor_Color": "8453888", "lbRed_Caption": "0", "lbGreen_Caption": "255", "lbBlue_Caption": "128",
-            "edRed_ColorFlat": "0", "edGreen_ColorFlat": "255", "edBlue_ColorFlat": "128",
-            "edDelphi_Text": "clRed", "edHtml_Text": "#00FF80", "edDecimal_Text": "8453888",
-        }
-        for name, text in want.items():
-            if stored.get(name) != text:
-                failures.append("%s stored as %r, expected %r" % (name, stored.get(name), text))
-
-        # Second start: same place, same colour, same texts, nothing converted.
-        proc = s.start(app)
-        wid, left2, top2 = s.wait_main_window(proc)
-        if (left2, top2) != (left, top):
-            failures.append("second start at %d,%d, expected %d,%d" % (left2, top2, left, top))
-        left, top = left2, top2
-        got = s.pixels({"panel": at(PANEL)})
-        if got["panel"] != (0, 255, 128):
-            failures.append("restored panel colour %r" % (got["panel"],))
-        for field, expected in ((DELPHI_FIELD, "clRed"), (DECIMAL_FIELD, "8453888")):
-            s.click(*at(field))
-            s.key("ctrl+a", "ctrl+c")
-            try:
-                wait_for("the field text %s" % expected, lambda: s.clipboard() == expected, timeout=20)
-            except AssertionError:
-                failures.append("restored field text %r, expected %r" % (s.clipboard(), expected))
-        # The window system's close request: saved on the question, not again on destroy.
-        request_close(s.env["DISPLAY"], wid)
-        code = proc.wait(timeout=30)
-        if code != 0:
-            failures.append("close request ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
-        again = read_main_section(conf)
-        if again != [(n, "0" if n == "Visible" else t) for n, t in values]:
-            failures.append("after the close request: %r" % again)
-
-        # The session ending (SIGTERM) closes the same way, and saves what changed.
-        proc = s.start(app)
-        s.wait_main_window(proc)
-        s.click(*at(HTML_FIELD))
-        s.key("ctrl+a")
-        s.type("#123456")
+    # Second start: same place, same colour, same texts, nothing converted.
+    proc = s.start(app)
+    wid, left2, top2 = s.wait_main_window(proc)
+    if (left2, top2) != (left, top):
+        failures.append("second start at %d,%d, expected %d,%d" % (left2, top2, left, top))
+    left, top = left2, top2
+    got = s.pixels({"panel": at(PANEL)})
+    if got["panel"] != (0, 255, 128):
+        failures.append("restored panel colour %r" % (got["panel"],))
+    for field, expected in ((DELPHI_FIELD, "clRed"), (DECIMAL_FIELD, "8453888")):
+        s.click(*at(field))
         s.key("ctrl+a", "ctrl+c")
-        wait_for("the typed text", lambda: s.clipboard() == "#123456", timeout=20)
-        proc.terminate()
-        code = proc.wait(timeout=30)
-        if code != 0:
-            failures.append("SIGTERM ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
-        stored = dict(read_main_section(conf))
-        if stored.get("edHtml_Text") != "#123456" or stored.get("Visible") != "0":
-            failures.append("after SIGTERM: edHtml_Text %r, Visible %r"
-                            % (stored.get("edHtml_Text"), stored.get("Visible")))
-    finally:
-        s.close()
+        try:
+            wait_for("the field text %s" % expected, lambda: s.clipboard() == expected, timeout=20)
+        except AssertionError:
+            failures.append("restored field text %r, expected %r" % (s.clipboard(), expected))
+    # The window system's close request: saved on the question, not again on destroy.
+    request_close(s.env["DISPLAY"], wid)
+    code = proc.wait(timeout=30)
+    if code != 0:
+        failures.append("close request ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
+    again = read_main_section(conf)
+    if again != [(n, "0" if n == "Visible" else t) for n, t in values]:
+        failures.append("after the close request: %r" % again)
 
-    return report("settings_e2e", failures)
+    # The session ending (SIGTERM) closes the same way, and saves what changed.
+    proc = s.start(app)
+    s.wait_main_window(proc)
+    s.click(*at(HTML_FIELD))
+    s.key("ctrl+a")
+    s.type("#123456")
+    s.key("ctrl+a", "ctrl+c")
+    wait_for("the typed text", lambda: s.clipboard() == "#123456", timeout=20)
+    proc.terminate()
+    code = proc.wait(timeout=30)
+    if code != 0:
+        failures.append("SIGTERM ended with %d: %s" % (code, proc.stdout.read()[-2000:]))
+    stored = dict(read_main_section(conf))
+    if stored.get("edHtml_Text") != "#123456" or stored.get("Visible") != "0":
+        failures.append("after SIGTERM: edHtml_Text %r, Visible %r"
+                        % (stored.get("edHtml_Text"), stored.get("Visible")))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_main("settings_e2e", test)
