@@ -16,15 +16,12 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
 
-from e2elib import AccessibilityBus, Session, report, wait_for
+from e2elib import AccessibilityBus, e2e_main, wait_for
 
-def main():
-    app = sys.argv[1]
-    s = Session()
-    failures = []
-    bus = None
+
+def test(s, app, failures):
+    bus = AccessibilityBus(s.env)
     try:
-        bus = AccessibilityBus(s.env)
         opened_lines = s.record_opener()
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             os.environ[name] = s.env[name]
@@ -200,12 +197,8 @@ def main():
         proc.kill()
         proc.wait()
     finally:
-        if bus:
-            bus.close()
-        s.close()
-
-    return report("atspi_e2e", failures)
+        bus.close()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_main("atspi_e2e", test)

@@ -22,9 +22,8 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
 
-from e2elib import CONVERT, HTML_CONVERT, HTML_FIELD, AccessibilityBus, Session, report, wait_for
+from e2elib import CONVERT, HTML_CONVERT, HTML_FIELD, AccessibilityBus, e2e_main, skip, wait_for
 
-SKIP = 77
 PANEL = (8 + 120 + 40, 24 + 8 + 33)
 
 
@@ -80,24 +79,19 @@ def start_orca(s):
     return None if orca.poll() is None else "orca ended at once"
 
 
-def main():
-    app = sys.argv[1]
-    s = Session()
-    failures = []
+def test(s, app, failures):
     bus = None
     speech = Speech(s)
     try:
         try:
             bus = AccessibilityBus(s.env)
         except AssertionError as e:
-            print("SKIP: Orca cannot start without an accessibility bus: %s" % e)
-            return SKIP
+            skip("SKIP: Orca cannot start without an accessibility bus: %s" % e)
         reason = start_orca(s)
         if reason is None and not speech.wait("Orca", r"Screen reader on", 0, timeout=90):
             reason = "Orca said nothing within 90 seconds (is speech-dispatcher's generic module installed?)"
         if reason:
-            print("SKIP: " + reason)
-            return SKIP
+            skip("SKIP: " + reason)
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             os.environ[name] = s.env[name]
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
@@ -209,9 +203,7 @@ def main():
         print("Orca said:\n" + speech.text())
         if bus:
             bus.close()
-        s.close()
-    return report("orca_e2e", failures)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_main("orca_e2e", test)
