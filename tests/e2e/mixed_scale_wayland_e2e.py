@@ -17,10 +17,9 @@ import os
 import pwd
 import shutil
 import subprocess
-import sys
 import time
 
-from e2elib import ABOUT_BUTTON, CLOSE_BUTTON, Session, report, run, wait_for
+from e2elib import ABOUT_BUTTON, CLOSE_BUTTON, e2e_main, run, skip, wait_for
 from scale_e2e import PICTURE_2X, png_pixels
 
 USER = "huevane-test"  # made by scripts/setup.sh --test, as for the other sway tests
@@ -212,19 +211,12 @@ def check_about_picture(sway, failures):
                         % wrong)
 
 
-def main():
-    app = sys.argv[1]
-    if not shutil.which("sway") or not shutil.which("grim"):
-        print("sway or grim is not installed: skipped")
-        return 77
-    s = Session(size=(OUTPUT_W * 3 + 40, OUTPUT_H * 2))
-    failures = []
+def test(s, app, failures):
     try:
         try:
             sway = Sway(s)
         except (OSError, KeyError) as e:
-            print("sway could not start: %s; skipped" % e)
-            return 77
+            skip("sway could not start: %s; skipped" % e)
         s.env.update({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": sway.socket})
         proc = s.start(app)
         wait_for("the main window", lambda: proc.poll() is None and sway.window("OrvikHuevane"), 30)
@@ -232,10 +224,9 @@ def main():
         check_about_picture(sway, failures)
     except AssertionError as e:
         failures.append(str(e))
-    finally:
-        s.close()
-    return report("mixed_scale_wayland_e2e", failures)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if not shutil.which("sway") or not shutil.which("grim"):
+        skip("sway or grim is not installed: skipped")
+    e2e_main("mixed_scale_wayland_e2e", test, size=(OUTPUT_W * 3 + 40, OUTPUT_H * 2))

@@ -19,12 +19,10 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import time
 
-from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Lines, Session, report, wait_for
+from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Lines, e2e_main, skip, wait_for
 
-SKIP = 77
 PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 DIALOG = "Select Color"
 NOTE = "The desktop could not pick a colour."
@@ -112,174 +110,159 @@ def windows(user, env, title):
     return found
 
 
-def main():
-    app = sys.argv[1]
-    programs = ("sway", "swaymsg", "dbus-monitor", "pipewire", PORTAL, BACKEND, GTK_BACKEND, PERMISSION_STORE)
-    missing = [p for p in programs if not shutil.which(p)]
-    if missing:
-        print("portal_sway_e2e: skipped, not installed: " + ", ".join(missing))
-        return SKIP
-    s = Session()
-    failures = []
-    try:
-        user = AsUser(s)
-        env = dict(s.env)
-        env.update({"HOME": user.home, "XDG_RUNTIME_DIR": user.runtime, "XDG_CONFIG_HOME": user.home + "/config",
-                    "XDG_CURRENT_DESKTOP": "sway", "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
-                    "WLR_LIBINPUT_NO_DEVICES": "1"})
-        for name in ("SWAYSOCK", "WAYLAND_DISPLAY"):
-            env.pop(name, None)
-        conf = user.write("bus.conf", BUS_CONF % user.home)
-        bus = start(s, user, ["dbus-daemon", "--config-file=" + conf, "--nofork", "--print-address"], env,
+def test(s, app, failures):
+    user = AsUser(s)
+    env = dict(s.env)
+    env.update({"HOME": user.home, "XDG_RUNTIME_DIR": user.runtime, "XDG_CONFIG_HOME": user.home + "/config",
+                "XDG_CURRENT_DESKTOP": "sway", "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
+                "WLR_LIBINPUT_NO_DEVICES": "1"})
+    for name in ("SWAYSOCK", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    conf = user.write("bus.conf", BUS_CONF % user.home)
+    bus = start(s, user, ["dbus-daemon", "--config-file=" + conf, "--nofork", "--print-address"], env,
+                subprocess.PIPE)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+
+    sway_config = user.write("sway.conf", SWAY_CONFIG)
+    sway = start(s, user, ["sway", "-c", sway_config], env, subprocess.PIPE)
+    sway_out = Lines(sway)
+
+    def sockets():
+        """The Wayland sockets sway has made (it names them itself)."""
+        return [os.path.basename(p) for p in glob.glob(os.path.join(user.runtime, "wayland-*"))
+                if not p.endswith(".lock")]
+    wait_for("sway", lambda: sway.poll() is not None or sockets(), timeout=60)
+    if sway.poll() is not None:
+        skip("portal_sway_e2e: skipped, sway does not start here: " + "\n".join(sway_out.lines[-20:]))
+    env["WAYLAND_DISPLAY"] = sockets()[0]
+
+    # The backend also serves screen casts and will not start without PipeWire.
+    pipewire = start(s, user, ["pipewire"], env)
+    wait_for("PipeWire", lambda: os.path.exists(os.path.join(user.runtime, "pipewire-0"))
+             or pipewire.poll() is not None, timeout=30)
+    if pipewire.poll() is not None:
+        skip("portal_sway_e2e: skipped, PipeWire does not start here")
+
+    monitor = start(s, user, ["dbus-monitor", "--address", env["DBUS_SESSION_BUS_ADDRESS"]], env,
                     subprocess.PIPE)
-        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    bus_log = Lines(monitor)
+    backend = start(s, user, [BACKEND], env, subprocess.PIPE)
+    backend_out = Lines(backend)
+    wait_for("the wlroots backend", lambda: bus_log.count("org.freedesktop.impl.portal.desktop.wlr") > 0
+             or backend.poll() is not None, timeout=30)
+    if backend.poll() is not None:
+        skip("portal_sway_e2e: skipped, xdg-desktop-portal-wlr does not start here: "
+             + "\n".join(backend_out.lines[-20:]))
+    # The portal offers Screenshot only with an Access backend: the GTK
+    # one, as on most sway desktops; its permission store alongside.
+    for name, program in (("org.freedesktop.impl.portal.desktop.gtk", GTK_BACKEND),
+                          ("org.freedesktop.impl.portal.PermissionStore", PERMISSION_STORE)):
+        helper = start(s, user, [program], env)
+        wait_for(program, lambda: bus_log.count('"%s"' % name) > 0 or helper.poll() is not None, timeout=30)
+        if helper.poll() is not None:
+            skip("portal_sway_e2e: skipped, %s does not start here" % program)
+    portal = start(s, user, [PORTAL], env)
+    wait_for("the portal", lambda: bus_log.count("string \"org.freedesktop.portal.Desktop\"") > 0
+             or portal.poll() is not None, timeout=30)
+    if portal.poll() is not None:
+        skip("portal_sway_e2e: skipped, xdg-desktop-portal does not start here")
 
-        sway_config = user.write("sway.conf", SWAY_CONFIG)
-        sway = start(s, user, ["sway", "-c", sway_config], env, subprocess.PIPE)
-        sway_out = Lines(sway)
+    env["QT_QPA_PLATFORM"] = "wayland"
+    proc = start(s, user, [app], env, subprocess.PIPE)
+    app_out = Lines(proc)
 
-        def sockets():
-            """The Wayland sockets sway has made (it names them itself)."""
-            return [os.path.basename(p) for p in glob.glob(os.path.join(user.runtime, "wayland-*"))
-                    if not p.endswith(".lock")]
-        wait_for("sway", lambda: sway.poll() is not None or sockets(), timeout=60)
-        if sway.poll() is not None:
-            print("portal_sway_e2e: skipped, sway does not start here: " + "\n".join(sway_out.lines[-20:]))
-            return SKIP
-        env["WAYLAND_DISPLAY"] = sockets()[0]
+    def main_window():
+        if proc.poll() is not None:
+            if any('platform plugin "wayland"' in line for line in app_out.lines):
+                return "no wayland"
+            raise AssertionError("the program ended with %d: %s" % (proc.returncode, app_out.lines[-30:]))
+        return windows(user, env, "OrvikHuevane")
+    found = wait_for("the main window", main_window, timeout=60)
+    if found == "no wayland":
+        skip("portal_sway_e2e: skipped, Qt has no Wayland platform here")
+    # sway floats the fixed-size window in the middle of its output, which
+    # fills the Xvfb screen from its top-left corner; it maps the window
+    # first and places it then, so the place is taken once it holds.
+    def settled():
+        before = windows(user, env, "OrvikHuevane")
+        time.sleep(0.5)
+        return before and before == windows(user, env, "OrvikHuevane") and before
+    left, top, w, h = wait_for("the main window's place", settled, timeout=30)[0]
+    if (w, h) != (MAIN_W, MAIN_H):
+        failures.append("the main window is %dx%d" % (w, h))
+    s.click(left + PANEL_CLICK[0], top + PANEL_CLICK[1])
+    wait_for("the colour dialog", lambda: windows(user, env, DIALOG), timeout=60)
+    wait_for("the portal's version asked", lambda: bus_log.count("member=Get") > 0, timeout=30)
 
-        # The backend also serves screen casts and will not start without PipeWire.
-        pipewire = start(s, user, ["pipewire"], env)
-        wait_for("PipeWire", lambda: os.path.exists(os.path.join(user.runtime, "pipewire-0"))
-                 or pipewire.poll() is not None, timeout=30)
-        if pipewire.poll() is not None:
-            print("portal_sway_e2e: skipped, PipeWire does not start here")
-            return SKIP
+    def picks():
+        return bus_log.count("interface=org.freedesktop.portal.Screenshot; member=PickColor")
 
-        monitor = start(s, user, ["dbus-monitor", "--address", env["DBUS_SESSION_BUS_ADDRESS"]], env,
-                        subprocess.PIPE)
-        bus_log = Lines(monitor)
-        backend = start(s, user, [BACKEND], env, subprocess.PIPE)
-        backend_out = Lines(backend)
-        wait_for("the wlroots backend", lambda: bus_log.count("org.freedesktop.impl.portal.desktop.wlr") > 0
-                 or backend.poll() is not None, timeout=30)
-        if backend.poll() is not None:
-            print("portal_sway_e2e: skipped, xdg-desktop-portal-wlr does not start here: "
-                  + "\n".join(backend_out.lines[-20:]))
-            return SKIP
-        # The portal offers Screenshot only with an Access backend: the GTK
-        # one, as on most sway desktops; its permission store alongside.
-        for name, program in (("org.freedesktop.impl.portal.desktop.gtk", GTK_BACKEND),
-                              ("org.freedesktop.impl.portal.PermissionStore", PERMISSION_STORE)):
-            helper = start(s, user, [program], env)
-            wait_for(program, lambda: bus_log.count('"%s"' % name) > 0 or helper.poll() is not None, timeout=30)
-            if helper.poll() is not None:
-                print("portal_sway_e2e: skipped, %s does not start here" % program)
-                return SKIP
-        portal = start(s, user, [PORTAL], env)
-        wait_for("the portal", lambda: bus_log.count("string \"org.freedesktop.portal.Desktop\"") > 0
-                 or portal.poll() is not None, timeout=30)
-        if portal.poll() is not None:
-            print("portal_sway_e2e: skipped, xdg-desktop-portal does not start here")
-            return SKIP
+    def notes():
+        return len(windows(user, env, DIALOG)) - 1
 
-        env["QT_QPA_PLATFORM"] = "wayland"
-        proc = start(s, user, [app], env, subprocess.PIPE)
-        app_out = Lines(proc)
+    def press_pick():
+        """Alt+P (the button's mnemonic) until one more PickColor call
+        shows; pressed again only where the first press found no button
+        yet (the portal's version still on its way)."""
+        before = picks()
 
-        def main_window():
-            if proc.poll() is not None:
-                if any('platform plugin "wayland"' in line for line in app_out.lines):
-                    return "no wayland"
-                raise AssertionError("the program ended with %d: %s" % (proc.returncode, app_out.lines[-30:]))
-            return windows(user, env, "OrvikHuevane")
-        found = wait_for("the main window", main_window, timeout=60)
-        if found == "no wayland":
-            print("portal_sway_e2e: skipped, Qt has no Wayland platform here")
-            return SKIP
-        # sway floats the fixed-size window in the middle of its output, which
-        # fills the Xvfb screen from its top-left corner; it maps the window
-        # first and places it then, so the place is taken once it holds.
-        def settled():
-            before = windows(user, env, "OrvikHuevane")
-            time.sleep(0.5)
-            return before and before == windows(user, env, "OrvikHuevane") and before
-        left, top, w, h = wait_for("the main window's place", settled, timeout=30)[0]
-        if (w, h) != (MAIN_W, MAIN_H):
-            failures.append("the main window is %dx%d" % (w, h))
-        s.click(left + PANEL_CLICK[0], top + PANEL_CLICK[1])
-        wait_for("the colour dialog", lambda: windows(user, env, DIALOG), timeout=60)
-        wait_for("the portal's version asked", lambda: bus_log.count("member=Get") > 0, timeout=30)
+        def pressed():
+            s.key("alt+p")
+            return wait_for_quietly(lambda: picks() > before, 3)
+        wait_for("a PickColor call", pressed, timeout=60)
 
-        def picks():
-            return bus_log.count("interface=org.freedesktop.portal.Screenshot; member=PickColor")
+    # 1. The backend refuses: the note comes up over the dialog; Return closes it.
+    press_pick()
+    try:
+        wait_for("the failure note", lambda: notes() == 1, timeout=60)
+        s.key("Return")
+        wait_for("the note to close", lambda: notes() == 0, timeout=30)
+    except AssertionError as e:
+        failures.append("refused pick: %s" % e)
 
-        def notes():
-            return len(windows(user, env, DIALOG)) - 1
+    # 2. The backend frozen: a pick stays pending; pressing again closes it
+    # and asks anew, and the dialog goes on answering.
+    backend.send_signal(signal.SIGSTOP)
+    press_pick()
+    closes = bus_log.count("interface=org.freedesktop.portal.Request; member=Close")
+    press_pick()
+    try:
+        wait_for("Request.Close of the pending pick",
+                 lambda: bus_log.count("interface=org.freedesktop.portal.Request; member=Close") > closes,
+                 timeout=30)
+    except AssertionError as e:
+        failures.append("second press while pending: %s" % e)
+    if notes() != 0:
+        failures.append("a note came up while the pick was pending")
 
-        def press_pick():
-            """Alt+P (the button's mnemonic) until one more PickColor call
-            shows; pressed again only where the first press found no button
-            yet (the portal's version still on its way)."""
-            before = picks()
+    # 3. The frozen backend killed mid-pick: the note.
+    backend.send_signal(signal.SIGKILL)
+    backend.wait()
+    try:
+        wait_for("the failure note after the backend died", lambda: notes() == 1, timeout=90)
+        s.key("Return")
+        wait_for("the note to close", lambda: notes() == 0, timeout=30)
+    except AssertionError as e:
+        failures.append("killed backend: %s" % e)
 
-            def pressed():
-                s.key("alt+p")
-                return wait_for_quietly(lambda: picks() > before, 3)
-            wait_for("a PickColor call", pressed, timeout=60)
-
-        # 1. The backend refuses: the note comes up over the dialog; Return closes it.
-        press_pick()
-        try:
-            wait_for("the failure note", lambda: notes() == 1, timeout=60)
-            s.key("Return")
-            wait_for("the note to close", lambda: notes() == 0, timeout=30)
-        except AssertionError as e:
-            failures.append("refused pick: %s" % e)
-
-        # 2. The backend frozen: a pick stays pending; pressing again closes it
-        # and asks anew, and the dialog goes on answering.
-        backend.send_signal(signal.SIGSTOP)
-        press_pick()
-        closes = bus_log.count("interface=org.freedesktop.portal.Request; member=Close")
-        press_pick()
-        try:
-            wait_for("Request.Close of the pending pick",
-                     lambda: bus_log.count("interface=org.freedesktop.portal.Request; member=Close") > closes,
-                     timeout=30)
-        except AssertionError as e:
-            failures.append("second press while pending: %s" % e)
-        if notes() != 0:
-            failures.append("a note came up while the pick was pending")
-
-        # 3. The frozen backend killed mid-pick: the note.
-        backend.send_signal(signal.SIGKILL)
-        backend.wait()
-        try:
-            wait_for("the failure note after the backend died", lambda: notes() == 1, timeout=90)
-            s.key("Return")
-            wait_for("the note to close", lambda: notes() == 0, timeout=30)
-        except AssertionError as e:
-            failures.append("killed backend: %s" % e)
-
-        # The dialog still answers: Escape closes it, and the program ends.
-        s.key("Escape")
-        try:
-            wait_for("the colour dialog to close", lambda: not windows(user, env, DIALOG), timeout=30)
-        except AssertionError:
-            failures.append("Escape did not close the colour dialog")
-        s.click(left + CLOSE_BUTTON[0], top + CLOSE_BUTTON[1])
-        try:
-            wait_for("the program to end", lambda: proc.poll() is not None, timeout=60)
-            if proc.returncode != 0:
-                failures.append("the program ended with %d: %s" % (proc.returncode, app_out.lines[-30:]))
-        except AssertionError:
-            failures.append("Close did not end the program")
-    finally:
-        s.close()
-
-    return report("portal_sway_e2e", failures)
+    # The dialog still answers: Escape closes it, and the program ends.
+    s.key("Escape")
+    try:
+        wait_for("the colour dialog to close", lambda: not windows(user, env, DIALOG), timeout=30)
+    except AssertionError:
+        failures.append("Escape did not close the colour dialog")
+    s.click(left + CLOSE_BUTTON[0], top + CLOSE_BUTTON[1])
+    try:
+        wait_for("the program to end", lambda: proc.poll() is not None, timeout=60)
+        if proc.returncode != 0:
+            failures.append("the program ended with %d: %s" % (proc.returncode, app_out.lines[-30:]))
+    except AssertionError:
+        failures.append("Close did not end the program")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    programs = ("sway", "swaymsg", "dbus-monitor", "pipewire", PORTAL, BACKEND, GTK_BACKEND, PERMISSION_STORE)
+    missing = [p for p in programs if not shutil.which(p)]
+    if missing:
+        skip("portal_sway_e2e: skipped, not installed: " + ", ".join(missing))
+    e2e_main("portal_sway_e2e", test)

@@ -15,12 +15,10 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import wave
 
-from e2elib import CLOSE_BUTTON, Session, report, run, wait_for
+from e2elib import CLOSE_BUTTON, e2e_main, run, skip, wait_for
 
-SKIP = 77
 PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 DIALOG = "Select Colou?r"
 
@@ -102,85 +100,74 @@ def click_opens_dialog_and_close_ends(s, app, env, what, failures, stuck):
         failures.append("%s: the program ended with %d: %s" % (what, proc.returncode, proc.stdout.read()[-3000:]))
 
 
-def main():
-    app = sys.argv[1]
+def test(s, app, failures):
+    env = dict(s.env)
+    del env["ALSA_CONFIG_PATH"]
+    with open(os.path.join(s.tmp, ".asoundrc"), "w") as f:
+        f.write(ASOUNDRC)
+    lua = os.path.join(s.config, "wireplumber", "main.lua.d")
+    os.makedirs(lua)
+    with open(os.path.join(lua, "90-huevane.lua"), "w") as f:
+        f.write(WIREPLUMBER_LOCAL)
+    conf = os.path.join(s.tmp, "bus.conf")
+    with open(conf, "w") as f:
+        f.write(BUS_CONF % s.tmp)
+    bus = subprocess.Popen(["dbus-daemon", "--config-file=" + conf, "--nofork", "--print-address"], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    s.procs.append(bus)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    for name in ("PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER"):
+        env.pop(name, None)
+
+    pipewire = start(s, ["pipewire"], env)
+    socket = os.path.join(env["XDG_RUNTIME_DIR"], "pipewire-0")
+    wait_for("PipeWire", lambda: os.path.exists(socket) or pipewire.poll() is not None, timeout=30)
+    if pipewire.poll() is not None:
+        skip("sound_e2e: skipped, PipeWire does not start here")
+    wireplumber = start(s, ["wireplumber"], env)
+
+    def sinks():
+        if wireplumber.poll() is not None:
+            raise AssertionError("WirePlumber ended with %d" % wireplumber.returncode)
+        out = run(["pw-cli", "ls", "Node"], env).stdout
+        return out.count('media.class = "Audio/Sink"')
+    # WirePlumber is up once it has made its own objects (its client shows).
+    wait_for("WirePlumber", lambda: "WirePlumber" in run(["pw-cli", "ls", "Client"], env).stdout
+             or wireplumber.poll() is not None, timeout=30)
+    if wireplumber.poll() is not None:
+        skip("sound_e2e: skipped, WirePlumber does not start here")
+    if sinks() != 0:
+        failures.append("an output device exists before the test makes one")
+    click_opens_dialog_and_close_ends(s, app, env, "no output device", failures, stuck=True)
+
+    run(["pw-cli", "create-node", "adapter", NULL_SINK], env)
+    wait_for("the null sink", sinks, timeout=30)
+    # What reaches the sink, from its monitor: the clicks of the panel and
+    # of Close must be heard there in full.
+    recording = os.path.join(s.tmp, "heard.wav")
+    recorder = subprocess.Popen(["pw-record", "-P", "{ stream.capture.sink = true }", "--target",
+                                 "huevane-null", "--format", "s16", "--rate", "22050", "--channels", "1",
+                                 recording], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.procs.append(recorder)
+    # Recording once WirePlumber has linked it to the sink: its links
+    # are then the only ones.
+    wait_for("the recorder's link", lambda: "PipeWire:Interface:Link" in run(["pw-cli", "ls", "Link"], env).stdout,
+             timeout=30)
+    click_opens_dialog_and_close_ends(s, app, env, "null sink", failures, stuck=False)
+    recorder.send_signal(signal.SIGINT)
+    recorder.wait(timeout=30)
+    # The click holds 478 such samples at 22050 per second.
+    heard = loud_samples(recording)
+    if heard < 2 * 400:
+        failures.append("null sink: the two clicks were not heard in full (%d loud samples)" % heard)
+    if streams(env) != 0:
+        failures.append("a playback stream outlived its program")
+
+
+if __name__ == "__main__":
     missing = [p for p in ("pipewire", "wireplumber", "pw-cli") if not shutil.which(p)]
     if not alsa_plugin_installed():
         missing.append("PipeWire's ALSA plugin")
     if missing:
-        print("sound_e2e: skipped, not installed: " + ", ".join(missing))
-        return SKIP
-    s = Session()
-    failures = []
-    try:
-        env = dict(s.env)
-        del env["ALSA_CONFIG_PATH"]
-        with open(os.path.join(s.tmp, ".asoundrc"), "w") as f:
-            f.write(ASOUNDRC)
-        lua = os.path.join(s.config, "wireplumber", "main.lua.d")
-        os.makedirs(lua)
-        with open(os.path.join(lua, "90-huevane.lua"), "w") as f:
-            f.write(WIREPLUMBER_LOCAL)
-        conf = os.path.join(s.tmp, "bus.conf")
-        with open(conf, "w") as f:
-            f.write(BUS_CONF % s.tmp)
-        bus = subprocess.Popen(["dbus-daemon", "--config-file=" + conf, "--nofork", "--print-address"], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        s.procs.append(bus)
-        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        for name in ("PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER"):
-            env.pop(name, None)
-
-        pipewire = start(s, ["pipewire"], env)
-        socket = os.path.join(env["XDG_RUNTIME_DIR"], "pipewire-0")
-        wait_for("PipeWire", lambda: os.path.exists(socket) or pipewire.poll() is not None, timeout=30)
-        if pipewire.poll() is not None:
-            print("sound_e2e: skipped, PipeWire does not start here")
-            return SKIP
-        wireplumber = start(s, ["wireplumber"], env)
-
-        def sinks():
-            if wireplumber.poll() is not None:
-                raise AssertionError("WirePlumber ended with %d" % wireplumber.returncode)
-            out = run(["pw-cli", "ls", "Node"], env).stdout
-            return out.count('media.class = "Audio/Sink"')
-        # WirePlumber is up once it has made its own objects (its client shows).
-        wait_for("WirePlumber", lambda: "WirePlumber" in run(["pw-cli", "ls", "Client"], env).stdout
-                 or wireplumber.poll() is not None, timeout=30)
-        if wireplumber.poll() is not None:
-            print("sound_e2e: skipped, WirePlumber does not start here")
-            return SKIP
-        if sinks() != 0:
-            failures.append("an output device exists before the test makes one")
-        click_opens_dialog_and_close_ends(s, app, env, "no output device", failures, stuck=True)
-
-        run(["pw-cli", "create-node", "adapter", NULL_SINK], env)
-        wait_for("the null sink", sinks, timeout=30)
-        # What reaches the sink, from its monitor: the clicks of the panel and
-        # of Close must be heard there in full.
-        recording = os.path.join(s.tmp, "heard.wav")
-        recorder = subprocess.Popen(["pw-record", "-P", "{ stream.capture.sink = true }", "--target",
-                                     "huevane-null", "--format", "s16", "--rate", "22050", "--channels", "1",
-                                     recording], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        s.procs.append(recorder)
-        # Recording once WirePlumber has linked it to the sink: its links
-        # are then the only ones.
-        wait_for("the recorder's link", lambda: "PipeWire:Interface:Link" in run(["pw-cli", "ls", "Link"], env).stdout,
-                 timeout=30)
-        click_opens_dialog_and_close_ends(s, app, env, "null sink", failures, stuck=False)
-        recorder.send_signal(signal.SIGINT)
-        recorder.wait(timeout=30)
-        # The click holds 478 such samples at 22050 per second.
-        heard = loud_samples(recording)
-        if heard < 2 * 400:
-            failures.append("null sink: the two clicks were not heard in full (%d loud samples)" % heard)
-        if streams(env) != 0:
-            failures.append("a playback stream outlived its program")
-    finally:
-        s.close()
-
-    return report("sound_e2e", failures)
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+        skip("sound_e2e: skipped, not installed: " + ", ".join(missing))
+    e2e_main("sound_e2e", test)

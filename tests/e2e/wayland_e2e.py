@@ -29,10 +29,9 @@ import subprocess
 import sys
 import time
 
-from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, Session,
-                    report, run, wait_for)
+from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, e2e_main,
+                    run, skip, wait_for)
 
-SKIP = 77
 # Each compositor's output fills the Xvfb's screen.
 OUT_W, OUT_H = SCREEN_W, SCREEN_H
 SWAY_USER = "huevane-test"
@@ -432,36 +431,28 @@ def run_pointer_checks(comp, app, failures):
         failures.append("%s: Esc did not close the About window" % name)
 
 
-def main():
-    binary, which = sys.argv[1], sys.argv[2]
-    # -ac: sway, run as another user, may connect to the Xvfb too.
-    s = Session(xvfb_args=["-ac"])
-    failures = []
+def test(s, binary, which, failures):
     comp = COMPOSITORS[which](s)
     try:
-        try:
-            comp.start()
-            store(s, 1)
-            app = start_app(s, comp, binary)
-            run_pointer_checks(comp, app, failures)
-            close_by_button(comp, app, failures)
-            stored = main_section(s.settings_file)
-            want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)
-            if stored.get("NormPos") != want:
-                failures.append("%s: stored place %r after the run, not %r" % (which, stored.get("NormPos"), want))
-        except Skip as skip:
-            print("wayland_e2e %s: skipped, %s" % (which, skip))
-            return SKIP
-        except AssertionError as e:
-            failures.append("%s: %s" % (which, e))
-        try:
-            check_maximised_start(s, comp, binary, failures)
-        except AssertionError as e:
-            failures.append("%s: %s" % (which, e))
-    finally:
-        s.close()
-    return report("wayland_e2e " + which, failures)
+        comp.start()
+        store(s, 1)
+        app = start_app(s, comp, binary)
+        run_pointer_checks(comp, app, failures)
+        close_by_button(comp, app, failures)
+        stored = main_section(s.settings_file)
+        want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)
+        if stored.get("NormPos") != want:
+            failures.append("%s: stored place %r after the run, not %r" % (which, stored.get("NormPos"), want))
+    except Skip as why:
+        skip("wayland_e2e %s: skipped, %s" % (which, why))
+    except AssertionError as e:
+        failures.append("%s: %s" % (which, e))
+    try:
+        check_maximised_start(s, comp, binary, failures)
+    except AssertionError as e:
+        failures.append("%s: %s" % (which, e))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # -ac: sway, run as another user, may connect to the Xvfb too.
+    e2e_main("wayland_e2e " + sys.argv[2], test, xvfb_args=["-ac"])
