@@ -21,7 +21,8 @@ import subprocess
 import sys
 import time
 
-from e2elib import ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report, run, wait_for
+from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, Session, report, run, skip,
+                    wait_for)
 
 ROOT = (3840, 1200)
 LEFT = (0, 0, 1920, 1200)
@@ -285,8 +286,7 @@ def main():
     missing = [t for t in ("openbox", "xfwm4", "dbus-daemon", "xrandr", "xmessage", "xprop", "xwininfo")
                if not shutil.which(t)]
     if missing:
-        print("monitors_e2e: skipped, not installed: " + ", ".join(missing))
-        return 77
+        skip("monitors_e2e: skipped, not installed: " + ", ".join(missing))
     failures = []
     started = time.monotonic()
     race(app, "openbox", failures)
