@@ -61,7 +61,8 @@ def e2e_main(name, test, **session_args):
     """Runs test(s, app, ..., failures) in a new Session(**session_args) and
     exits with report's verdict. app and any further arguments are the command
     line's; the test appends what failed to failures. The session is closed
-    however the test ends; an exception it raises ends the run unreported."""
+    however the test ends; an exception from the test ends the run with its
+    traceback, unreported."""
     s = Session(**session_args)
     failures = []
     try:
