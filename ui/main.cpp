@@ -4,6 +4,7 @@
 #include "ui/HuevaneMain.h"
 #include "ui/commandline.h"
 #include "ui/displayfailure.h"
+#include "ui/waylanddecorations.h"
 
 #include <cstdio>
 
@@ -33,8 +34,10 @@ int main(int argc, char **argv)
     // Without a display to open, one line says so and the run ends with 1,
     // before anything is read or written.
     ExitIfNoDisplay guard;
+    NoQtWaylandDecorations noDecorations;
     THuevaneApplication application(qtArgc, args);
     guard.release();
+    noDecorations.restoreEnvironmentOnceExposed();
     frmHuevaneMain = new TfrmHuevaneMain();
     const int code = application.Run(frmHuevaneMain);
     // Destroyed here, after the loop, while its controls still exist.

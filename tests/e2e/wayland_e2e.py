@@ -29,8 +29,8 @@ import subprocess
 import sys
 import time
 
-from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, e2e_main,
-                    run, skip, wait_for)
+from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W,
+                    SCREEN_H, SCREEN_W, e2e_main, run, skip, wait_for)
 
 # Each compositor's output fills the Xvfb's screen.
 OUT_W, OUT_H = SCREEN_W, SCREEN_H
@@ -45,6 +45,7 @@ TITLE_BAR = (100, 8)
 BARE_AREA = (250, 168)
 # The colour panel's first pixel of its stored colour (255, 0, 250).
 PANEL_FILL = (130, 34)
+PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 
 
 class Skip(Exception):
@@ -177,8 +178,14 @@ class Weston(XPointer, Compositor):
             raise Skip("weston is not installed")
         env = dict(self.s.env)
         env["XDG_RUNTIME_DIR"] = self.runtime
+        # Defaults, but no on-screen keyboard: it would cover the window's
+        # bottom half while a field has the keyboard.
+        config = os.path.join(self.runtime, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[input-method]\npath=\n")
         self.start_proc(["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%d" % OUT_W,
-                         "--height=%d" % OUT_H, "--socket=wayland-huevane", "--idle-time=0", "--no-config"], env)
+                         "--height=%d" % OUT_H, "--socket=wayland-huevane", "--idle-time=0",
+                         "--config=" + config], env)
         self.wait_socket("weston")
 
 
@@ -431,6 +438,70 @@ def run_pointer_checks(comp, app, failures):
         failures.append("%s: Esc did not close the About window" % name)
 
 
+def click(comp, x, y):
+    comp.pointer_to(x, y)
+    time.sleep(0.2)
+    comp.press()
+    comp.release()
+
+
+def check_dialog_frames(comp, app, failures):
+    """The colour dialog and the error box carry no title bar drawn by Qt,
+    whose maximise button kills the program on weston and pins the window in
+    a corner on mutter. Qt counts its title bar and frame into the window
+    geometry but not into the maximum size it asks for, so a drawn frame
+    shows as a window larger than its own maximum. Either closes with Esc."""
+    name = comp.name
+    main = wait_for("the main window on the screen", lambda: comp.windows().get("OrvikHuevane"), timeout=30)
+    known = set(toplevels(app.lines()))
+
+    def check(what, open_it):
+        mark = app.mark()
+        open_it()
+
+        def opened():
+            if app.ended():
+                raise AssertionError("the program ended: " + app.tail())
+            return [(title, top) for title, top in toplevels(app.lines(mark)).items() if title not in known]
+        try:
+            title, top = wait_for(what, opened, timeout=30)[0]
+        except AssertionError as e:
+            failures.append("%s: %s" % (name, e))
+            return
+        time.sleep(1)
+        lines = app.lines(mark)
+
+        def last(pattern):
+            found = [m.groups() for m in map(re.compile(pattern).search, lines) if m]
+            return found[-1] if found else None
+        surface = last(r"-> (xdg_surface@\d+)\.get_toplevel\(new id %s\)" % top)
+        maximum = last(r"-> %s\.set_max_size\((\d+), (\d+)\)" % top)
+        geometry = surface and last(r"-> %s\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)" % surface[0])
+        if not maximum or not geometry:
+            failures.append("%s: %s (%r): no maximum size %r or window geometry %r" % (
+                name, what, title, maximum, geometry))
+        elif geometry != maximum:
+            failures.append("%s: %s (%r) has a title bar of Qt's: geometry %s x %s, maximum %s x %s" % (
+                (name, what, title) + geometry + maximum))
+        if any(".set_maximized(" in line for line in lines):
+            failures.append("%s: %s asked to be maximised" % (name, what))
+        run(["xdotool", "key", "Escape"], comp.s.env)
+        try:
+            wait_for(what + " to close", lambda: any("%s.destroy()" % top in line for line in app.lines(mark)),
+                     timeout=15)
+        except AssertionError:
+            failures.append("%s: Esc did not close %s" % (name, what))
+
+    check("the colour dialog", lambda: click(comp, main[0] + PANEL_CLICK[0], main[1] + PANEL_CLICK[1]))
+
+    def bad_html():
+        click(comp, main[0] + HTML_FIELD[0], main[1] + HTML_FIELD[1])
+        run(["xdotool", "key", "ctrl+a", "type", "zz"], comp.s.env)
+        time.sleep(0.3)
+        click(comp, main[0] + HTML_CONVERT[0], main[1] + HTML_CONVERT[1])
+    check("the error box", bad_html)
+
+
 def test(s, binary, which, failures):
     comp = COMPOSITORS[which](s)
     try:
@@ -438,6 +509,7 @@ def test(s, binary, which, failures):
         store(s, 1)
         app = start_app(s, comp, binary)
         run_pointer_checks(comp, app, failures)
+        check_dialog_frames(comp, app, failures)
         close_by_button(comp, app, failures)
         stored = main_section(s.settings_file)
         want = "%d,%d,%d,%d" % (STORED_LEFT, STORED_TOP, STORED_LEFT + MAIN_W, STORED_TOP + MAIN_H)

@@ -124,10 +124,15 @@ private slots:
         QTest::addColumn<bool>("flipX");
         QTest::addColumn<bool>("flipY");
         QTest::addColumn<QRect>("hint");
-        QTest::newRow("as asked") << false << false << QRect(412, 312, 100, 20);
-        QTest::newRow("flipped left") << true << false << QRect(295, 312, 100, 20);
-        QTest::newRow("flipped up") << false << true << QRect(412, 275, 100, 20);
-        QTest::newRow("flipped both ways") << true << true << QRect(295, 275, 100, 20);
+        // The strip and the arrow of the quarter rule for a hint on that side.
+        QTest::addColumn<Side>("strip");
+        QTest::addColumn<Corner>("arrow");
+        QTest::newRow("as asked") << false << false << QRect(412, 312, 100, 20) << Side::Left << Corner::TopLeft;
+        QTest::newRow("flipped left") << true << false << QRect(295, 312, 100, 20) << Side::Right
+                                      << Corner::TopRight;
+        QTest::newRow("flipped up") << false << true << QRect(412, 275, 100, 20) << Side::Left << Corner::BottomLeft;
+        QTest::newRow("flipped both ways") << true << true << QRect(295, 275, 100, 20) << Side::Right
+                                           << Corner::BottomRight;
     }
 
     void placementAroundThePointer()
@@ -135,9 +140,13 @@ private slots:
         QFETCH(bool, flipX);
         QFETCH(bool, flipY);
         QFETCH(QRect, hint);
+        QFETCH(Side, strip);
+        QFETCH(Corner, arrow);
         const QPoint pointer(400, 300);
         const HintPlacement p = PlaceHintAroundPointer(pointer, QSize(100, 20));
         QCOMPARE(p.rect.topLeft(), pointer);
+        QCOMPARE(p.strip, Side::Left);
+        QCOMPARE(p.arrow, Corner::TopLeft);
         QRect placed = p.rect;
         if (flipX)
             placed.moveRight(pointer.x());
@@ -147,6 +156,13 @@ private slots:
         // 12 pixels right of or below the pointer, or ending 5 short of it.
         QCOMPARE(shown, hint);
         QVERIFY(!shown.contains(pointer));
+
+        // Told where the compositor put it, the hint faces the pointer.
+        const HintPlacement drawn = HintPlacedByCompositor(p, pointer, placed);
+        QCOMPARE(drawn.rect, placed);
+        QCOMPARE(drawn.body, p.body);
+        QCOMPARE(drawn.strip, strip);
+        QCOMPARE(drawn.arrow, arrow);
     }
 
     void sizeWrapsAtWordsAndShowsTextAsItIs()

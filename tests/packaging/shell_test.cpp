@@ -2,14 +2,17 @@
 // The application shell as the desktop sees it: the desktop file name is the
 // installed entry's name without ".desktop", while the name and organisation
 // that the settings and the version data use stay as they were; and what the
-// command line asks for, and the line a start without a display ends with.
+// command line asks for, the line a start without a display ends with, and
+// Qt's Wayland decorations switched off only until a window is exposed.
 #include "ui/HuevaneApplication.h"
 #include "ui/commandline.h"
 #include "ui/displayfailure.h"
+#include "ui/waylanddecorations.h"
 
 #include <QFileInfo>
 #include <QSettings>
 #include <QTest>
+#include <QWidget>
 
 #include <vector>
 
@@ -158,6 +161,65 @@ private slots:
             names.push_back(name.toStdString());
         QCOMPARE(QString::fromStdString(NoDisplayMessage(names, {value(display), value(wayland), value(platform)})),
                  "orvhuevane: cannot open a display: " + message);
+    }
+
+    void qtDecorationsOffUntilAWindowIsExposed_data()
+    {
+        // What the user set (null: not set), whether the program sets the
+        // switch, and the switch's value while it is set and afterwards.
+        QTest::addColumn<QByteArray>("disable");
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("during");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("nothing chosen") << QByteArray() << QByteArray() << true << QByteArray("1") << QByteArray();
+        QTest::newRow("decorations asked for")
+            << QByteArray("0") << QByteArray() << false << QByteArray("0") << QByteArray("0");
+        QTest::newRow("already off") << QByteArray("1") << QByteArray() << false << QByteArray("1") << QByteArray("1");
+        QTest::newRow("a decoration chosen")
+            << QByteArray() << QByteArray("bradient") << false << QByteArray() << QByteArray();
+    }
+
+    void qtDecorationsOffUntilAWindowIsExposed()
+    {
+        QFETCH(QByteArray, disable);
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, set);
+        QFETCH(QByteArray, during);
+        QFETCH(QByteArray, after);
+        const auto put = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        const auto now = [] {
+            return qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION")
+                       ? qgetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION") : QByteArray();
+        };
+        put("QT_WAYLAND_DISABLE_WINDOWDECORATION", disable);
+        put("QT_WAYLAND_DECORATION", decoration);
+        {
+            NoQtWaylandDecorations off;
+            off.restoreEnvironmentOnceExposed();
+            QCOMPARE(off.isSet(), set);
+            QCOMPARE(now(), during);
+            QWidget window;
+            window.resize(40, 30);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(now(), after);
+            QVERIFY(!off.isSet());
+        }
+        QCOMPARE(now(), after);
+        // Without a window ever exposed, the end of its life gives it back.
+        {
+            NoQtWaylandDecorations off;
+            QCOMPARE(now(), during);
+        }
+        QCOMPARE(now(), after);
+        put("QT_WAYLAND_DISABLE_WINDOWDECORATION", QByteArray());
+        put("QT_WAYLAND_DECORATION", QByteArray());
     }
 };
 

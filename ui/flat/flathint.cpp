@@ -105,6 +105,20 @@ HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size)
             QRect(QPoint(HintMarginNear, HintMarginNear), size)};
 }
 
+HintPlacement HintPlacedByCompositor(const HintPlacement &asked, QPoint pointer, QRect placed)
+{
+    using S = HintPlacement::Side;
+    using C = HintPlacement::Corner;
+    const bool leftOfPointer = placed.center().x() < pointer.x();
+    const bool abovePointer = placed.center().y() < pointer.y();
+    HintPlacement p = asked;
+    p.rect = placed;
+    p.strip = leftOfPointer ? S::Right : S::Left;
+    p.arrow = abovePointer ? (leftOfPointer ? C::BottomRight : C::BottomLeft)
+                           : (leftOfPointer ? C::TopRight : C::TopLeft);
+    return p;
+}
+
 namespace {
 
 TFlatHint *g_style = nullptr;
@@ -384,6 +398,7 @@ QSize TFlatHintWindow::hintSize(const QString &text)
 void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
 {
     m_text = text;
+    m_pointer = pointer;
     if (OnWayland()) {
         m_placement = PlaceHintAroundPointer(pointer, hintSize(text));
         // Only the hint itself takes the pointer: over the transparent frame
@@ -396,6 +411,17 @@ void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
     update();
     show();
     raise();
+}
+
+void TFlatHintWindow::moveEvent(QMoveEvent *)
+{
+    // Where the compositor places the window, Qt versions that read its
+    // choice report it as a move (Qt 6.4 never does): the strip and the
+    // arrow turn to the side it chose.
+    if (!m_placement.body.isNull() && isVisible() && geometry() != m_placement.rect) {
+        m_placement = HintPlacedByCompositor(m_placement, m_pointer, geometry());
+        update();
+    }
 }
 
 void TFlatHintWindow::paintEvent(QPaintEvent *)

@@ -53,8 +53,15 @@ HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size);
 // pixels right of and below the pointer; flipped (a flipped window ends one
 // pixel past its anchor), it ends 5 pixels before it. Either way the pointer
 // is never over the hint. The strip and arrow are drawn for the unflipped
-// place: Qt 6.4 never tells the window where the compositor put it.
+// place until Qt reports where the compositor put the window.
 HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size);
+
+// The placement asked for by PlaceHintAroundPointer, redrawn for the place
+// the compositor chose: a frame whose middle lies left of the pointer was
+// flipped to the left, one whose middle lies above it was flipped upwards.
+// The strip and the arrow then face the pointer as the quarter rule of
+// PlaceHint has them on that side.
+HintPlacement HintPlacedByCompositor(const HintPlacement &asked, QPoint pointer, QRect placed);
 inline constexpr int HintMarginNear = 12;
 inline constexpr int HintMarginFar = 6;
 
@@ -139,8 +146,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     QString m_text;
+    QPoint m_pointer;
     HintPlacement m_placement{};
 };
