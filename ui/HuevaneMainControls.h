@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 // A label that sizes itself to its text, which is always plain text.
 class TCaptionLabel : public QLabel {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "core/numbers.h"
 #include "ui/flat/flataccessible.h"
 
 namespace {

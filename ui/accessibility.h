@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/colorcore.h"
+#include "core/colors.h"
 
 class QTimer;
 
