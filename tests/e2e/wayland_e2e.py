@@ -274,10 +274,11 @@ def main_section(path):
 
 
 def toplevels(lines):
-    """{title: xdg_toplevel object} from the log's set_title requests."""
+    """{title: xdg_toplevel object} from the log's set_title requests.
+    (libwayland 1.21 writes objects as name@id, later ones as name#id.)"""
     found = {}
     for line in lines:
-        m = re.search(r"-> (xdg_toplevel@\d+)\.set_title\(\"([^\"]*)\"\)", line)
+        m = re.search(r"-> (xdg_toplevel[@#]\d+)\.set_title\(\"([^\"]*)\"\)", line)
         if m:
             found[m.group(2)] = m.group(1)
     return found
@@ -391,10 +392,10 @@ def run_pointer_checks(comp, app, failures):
         time.sleep(0.25)
     shown = len(popups_since(app, mark))
     print("%s: corner hint placed by %s" % (name, [line.split("] ")[-1] for line in app.lines(mark)
-                                                  if "xdg_popup@" in line and ".configure(" in line][:2]))
+                                                  if re.search(r"xdg_popup[@#]\d+\.configure\(", line)][:2]))
     if shown != 1:
         failures.append("%s: the corner hint at %r was shown %d times in 3 s" % (name, main[:2], shown))
-    leaves = [line for line in app.lines(mark) if "wl_pointer@" in line and ".leave(" in line]
+    leaves = [line for line in app.lines(mark) if re.search(r"wl_pointer[@#]\d+\.leave\(", line)]
     if leaves:
         failures.append("%s: the pointer left the main window for the hint: %s" % (name, leaves[0]))
 
@@ -449,8 +450,9 @@ def check_dialog_frames(comp, app, failures):
     """The colour dialog and the error box carry no title bar drawn by Qt,
     whose maximise button kills the program on weston and pins the window in
     a corner on mutter. Qt counts its title bar and frame into the window
-    geometry but not into the maximum size it asks for, so a drawn frame
-    shows as a window larger than its own maximum. Either closes with Esc."""
+    geometry but not into the first maximum size it asks for, so a drawn
+    frame shows as a window larger than that maximum. Either closes with
+    Esc."""
     name = comp.name
     main = wait_for("the main window on the screen", lambda: comp.windows().get("OrvikHuevane"), timeout=30)
     known = set(toplevels(app.lines()))
@@ -471,12 +473,13 @@ def check_dialog_frames(comp, app, failures):
         time.sleep(1)
         lines = app.lines(mark)
 
-        def last(pattern):
-            found = [m.groups() for m in map(re.compile(pattern).search, lines) if m]
-            return found[-1] if found else None
-        surface = last(r"-> (xdg_surface@\d+)\.get_toplevel\(new id %s\)" % top)
-        maximum = last(r"-> %s\.set_max_size\((\d+), (\d+)\)" % top)
-        geometry = surface and last(r"-> %s\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)" % surface[0])
+        def found(pattern):
+            return [m.groups() for m in map(re.compile(pattern).search, lines) if m]
+        # The first maximum: later Qt grows it by the frame it draws.
+        surface = (found(r"-> (xdg_surface[@#]\d+)\.get_toplevel\(new id %s\)" % top) or [None])[0]
+        maximum = (found(r"-> %s\.set_max_size\((\d+), (\d+)\)" % top) or [None])[0]
+        geometry = surface and (found(r"-> %s\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)" % surface[0])
+                                or [None])[-1]
         if not maximum or not geometry:
             failures.append("%s: %s (%r): no maximum size %r or window geometry %r" % (
                 name, what, title, maximum, geometry))

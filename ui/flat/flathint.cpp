@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -404,6 +405,12 @@ void TFlatHintWindow::showHint(const QString &text, QPoint pointer)
         // Only the hint itself takes the pointer: over the transparent frame
         // it stays with the control below.
         setMask(m_placement.body);
+        // Flipped or slid on either axis (xdg_positioner's constraint
+        // adjustment 15), as Qt 6.4 always asks; later Qt asks only to
+        // slide unless told, which pushes the hint under the pointer.
+        if (!windowHandle())
+            create();
+        windowHandle()->setProperty("_q_waylandPopupConstraintAdjustment", 15u);
     } else {
         m_placement = PlaceHintOnScreens(pointer, hintSize(text));
     }
