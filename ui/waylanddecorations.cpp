@@ -12,24 +12,17 @@ constexpr char ChoiceVariable[] = "QT_WAYLAND_DECORATION";
 
 } // namespace
 
-// Takes the switch out of the environment at the first expose of any window:
-// Qt decides on a window's decoration before its first expose.
+// Gives the environment back at the first expose of any window: Qt decides
+// on a window's decoration before its first expose.
 class NoQtWaylandDecorations::Restorer : public QObject {
 public:
     explicit Restorer(NoQtWaylandDecorations &owner) : m_owner(owner) {}
-
-    void restore()
-    {
-        if (m_owner.m_set)
-            qunsetenv(DisableVariable);
-        m_owner.m_set = false;
-    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Expose) {
-            restore();
+            m_owner.restoreEnvironment();
             QCoreApplication::instance()->removeEventFilter(this);
         }
         return false;
@@ -48,14 +41,16 @@ NoQtWaylandDecorations::NoQtWaylandDecorations()
 
 NoQtWaylandDecorations::~NoQtWaylandDecorations()
 {
-    if (m_restorer) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            app->removeEventFilter(m_restorer);
-        m_restorer->restore();
-        delete m_restorer;
-    } else if (m_set) {
+    // A deleted filter leaves the application's list by itself.
+    delete m_restorer;
+    restoreEnvironment();
+}
+
+void NoQtWaylandDecorations::restoreEnvironment()
+{
+    if (m_set)
         qunsetenv(DisableVariable);
-    }
+    m_set = false;
 }
 
 void NoQtWaylandDecorations::restoreEnvironmentOnceExposed()

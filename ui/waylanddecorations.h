@@ -34,6 +34,7 @@ public:
 
 private:
     class Restorer;
+    void restoreEnvironment();
     bool m_set = false;
     Restorer *m_restorer = nullptr;
 };
