@@ -23,6 +23,8 @@ HTML_FIELD = (320 + 40 + 44, 24 + 32 + 9)
 DECIMAL_FIELD = (320 + 40 + 44, 24 + 56 + 9)
 DELPHI_CONVERT = (320 + 4 + 16, 24 + 8 + 9)
 HTML_CONVERT = (320 + 4 + 16, 24 + 32 + 9)
+# The colour panel, clear of its caption: a click opens the colour dialog.
+PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 
 
 def run(args, env, timeout=20):

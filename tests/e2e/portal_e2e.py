@@ -10,12 +10,11 @@ import os
 import shutil
 import subprocess
 
-from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Lines, e2e_main, skip, wait_for
+from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, PANEL_CLICK, Lines, e2e_main, skip, wait_for
 
 OUT_W, OUT_H = 1000, 740
 # The middle of the colour panel's fill, clear of its caption.
 PANEL_FILL = (8 + 120 + 6, 24 + 8 + 6)
-PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 PICKED = (0.5, 0.25, 1.0)
 PICKED_RGB = (128, 64, 255)  # 127.5 and 63.75 round up
 

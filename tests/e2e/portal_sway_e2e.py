@@ -21,9 +21,8 @@ import signal
 import subprocess
 import time
 
-from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, Lines, e2e_main, skip, wait_for
+from e2elib import CLOSE_BUTTON, MAIN_H, MAIN_W, PANEL_CLICK, Lines, e2e_main, skip, wait_for
 
-PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 DIALOG = "Select Color"
 NOTE = "The desktop could not pick a colour."
 PORTAL = "/usr/libexec/xdg-desktop-portal"

@@ -17,9 +17,8 @@ import struct
 import subprocess
 import wave
 
-from e2elib import CLOSE_BUTTON, e2e_main, run, skip, wait_for
+from e2elib import CLOSE_BUTTON, PANEL_CLICK, e2e_main, run, skip, wait_for
 
-PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 DIALOG = "Select Colou?r"
 
 BUS_CONF = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"

@@ -29,8 +29,8 @@ import subprocess
 import sys
 import time
 
-from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W,
-                    SCREEN_H, SCREEN_W, e2e_main, run, skip, wait_for)
+from e2elib import (ABOUT_BUTTON, ABOUT_H, ABOUT_W, CLOSE_BUTTON, CONVERT, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W,
+                    PANEL_CLICK, SCREEN_H, SCREEN_W, e2e_main, run, skip, wait_for)
 
 # Each compositor's output fills the Xvfb's screen.
 OUT_W, OUT_H = SCREEN_W, SCREEN_H
@@ -38,14 +38,12 @@ SWAY_USER = "huevane-test"
 STORED_LEFT, STORED_TOP = 123, 456
 
 # Controls, as offsets from their window's top-left corner.
-CONVERT = (232 + 37, 48 + 12)
 MAIL_LINK = (64 + 20, 128 + 6)
 ABOUT_OK = (272 + 32, 192 + 12)
 TITLE_BAR = (100, 8)
 BARE_AREA = (250, 168)
 # The colour panel's first pixel of its stored colour (255, 0, 250).
 PANEL_FILL = (130, 34)
-PANEL_CLICK = (8 + 120 + 40, 24 + 8 + 33)
 
 
 class Skip(Exception):
@@ -94,6 +92,12 @@ class XPointer:
 
     def release(self):
         run(["xdotool", "mouseup", "1"], self.s.env)
+
+    def click(self, x, y):
+        self.pointer_to(x, y)
+        time.sleep(0.2)
+        self.press()
+        self.release()
 
     def drag_by(self, dx, dy):
         run(["xdotool", "mousemove_relative", "--", str(dx // 2), str(dy // 2)], self.s.env)
@@ -401,10 +405,7 @@ def run_pointer_checks(comp, app, failures):
 
     # The About window: a child of the main window, and the hand cursor
     # stays over the mail link while its hint shows.
-    comp.pointer_to(main[0] + ABOUT_BUTTON[0], main[1] + ABOUT_BUTTON[1])
-    time.sleep(0.2)
-    comp.press()
-    comp.release()
+    comp.click(main[0] + ABOUT_BUTTON[0], main[1] + ABOUT_BUTTON[1])
     wait_for("the About window", lambda: "About" in toplevels(app.lines()), timeout=30)
     lines = app.lines()
     tops = toplevels(lines)
@@ -437,13 +438,6 @@ def run_pointer_checks(comp, app, failures):
         wait_for("the About window to close", lambda: any(gone in line for line in app.lines()), timeout=15)
     except AssertionError:
         failures.append("%s: Esc did not close the About window" % name)
-
-
-def click(comp, x, y):
-    comp.pointer_to(x, y)
-    time.sleep(0.2)
-    comp.press()
-    comp.release()
 
 
 def check_dialog_frames(comp, app, failures):
@@ -495,13 +489,13 @@ def check_dialog_frames(comp, app, failures):
         except AssertionError:
             failures.append("%s: Esc did not close %s" % (name, what))
 
-    check("the colour dialog", lambda: click(comp, main[0] + PANEL_CLICK[0], main[1] + PANEL_CLICK[1]))
+    check("the colour dialog", lambda: comp.click(main[0] + PANEL_CLICK[0], main[1] + PANEL_CLICK[1]))
 
     def bad_html():
-        click(comp, main[0] + HTML_FIELD[0], main[1] + HTML_FIELD[1])
+        comp.click(main[0] + HTML_FIELD[0], main[1] + HTML_FIELD[1])
         run(["xdotool", "key", "ctrl+a", "type", "zz"], comp.s.env)
         time.sleep(0.3)
-        click(comp, main[0] + HTML_CONVERT[0], main[1] + HTML_CONVERT[1])
+        comp.click(main[0] + HTML_CONVERT[0], main[1] + HTML_CONVERT[1])
     check("the error box", bad_html)
 
 

@@ -55,6 +55,8 @@ HintPlacement PlaceHintOnScreens(QPoint pointer, QSize size);
 // is never over the hint. The strip and arrow are drawn for the unflipped
 // place until Qt reports where the compositor put the window.
 HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size);
+inline constexpr int HintMarginNear = 12;
+inline constexpr int HintMarginFar = 6;
 
 // The placement asked for by PlaceHintAroundPointer, redrawn for the place
 // the compositor chose: a frame whose middle lies left of the pointer was
@@ -62,8 +64,6 @@ HintPlacement PlaceHintAroundPointer(QPoint pointer, QSize size);
 // The strip and the arrow then face the pointer as the quarter rule of
 // PlaceHint has them on that side.
 HintPlacement HintPlacedByCompositor(const HintPlacement &asked, QPoint pointer, QRect placed);
-inline constexpr int HintMarginNear = 12;
-inline constexpr int HintMarginFar = 6;
 
 // The hint style component. The first one created, or the one given to
 // setApplicationStyle, styles every hint of the application.
