@@ -145,6 +145,10 @@ def test(s, app, failures):
     monitor = start(s, user, ["dbus-monitor", "--address", env["DBUS_SESSION_BUS_ADDRESS"]], env,
                     subprocess.PIPE)
     bus_log = Lines(monitor)
+    # The helpers below are seen starting only by a monitor already in place:
+    # a name taken before that is never logged. dbus-monitor's own name is
+    # taken from it once it has become a monitor.
+    wait_for("dbus-monitor", lambda: bus_log.count("member=NameLost") > 0, timeout=30)
     backend = start(s, user, [BACKEND], env, subprocess.PIPE)
     backend_out = Lines(backend)
     wait_for("the wlroots backend", lambda: bus_log.count("org.freedesktop.impl.portal.desktop.wlr") > 0
