@@ -41,6 +41,17 @@ def wait_for(what, probe, timeout=60.0):
     raise AssertionError("timed out waiting for " + what)
 
 
+def ended(proc, what, failures):
+    """Waits for the program to end by itself; what did not go as it
+    should goes to failures, named by what."""
+    try:
+        code = proc.wait(timeout=30)
+        if code != 0:
+            failures.append("%s: exit code %d: %s" % (what, code, proc.stdout.read()[-2000:]))
+    except subprocess.TimeoutExpired:
+        failures.append("%s: the program is still running" % what)
+
+
 def report(name, failures):
     """Prints the failures and the verdict; the exit code for them."""
     for f in failures:
@@ -201,6 +212,12 @@ class Session:
 
     def type(self, text):
         run(["xdotool", "type", "--delay", "20", text], self.env)
+
+    def type_into(self, x, y, text):
+        """Clicks the field at x, y and types text over all it held."""
+        self.click(x, y)
+        self.key("ctrl+a")
+        self.type(text)
 
     def clipboard(self):
         try:

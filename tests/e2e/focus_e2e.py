@@ -6,9 +6,8 @@ bar and after clicks on a label, a flat panel, a swatch and the window, and
 after the colour dialog and the About window close. An error box gives the
 focus back to the button that had it. The plain C and A act right after start
 and after a flat button was pressed with the mouse."""
-import subprocess
 
-from e2elib import CONVERT, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, e2e_main, run, wait_for
+from e2elib import CONVERT, HTML_CONVERT, HTML_FIELD, MAIN_H, MAIN_W, e2e_main, ended, run, wait_for
 
 # Client positions.
 PANEL = (8 + 120 + 40, 24 + 8 + 30)
@@ -51,9 +50,7 @@ def test(s, app, failures):
     except AssertionError as e:
         failures.append("right after start: %s" % e)
 
-    s.click(*at(HTML_FIELD))
-    s.key("ctrl+a")
-    s.type("#ab")
+    s.type_into(*at(HTML_FIELD), "#ab")
     typed = "#ab"
     steps = [
         ("a drag of the title bar", None),
@@ -112,12 +109,7 @@ def test(s, app, failures):
         # A flat button pressed with the mouse holds the focus: C ends the run.
         s.click(*at(CONVERT))
         s.key("c")
-        try:
-            code = proc.wait(timeout=30)
-            if code != 0:
-                failures.append("exit code %d: %s" % (code, proc.stdout.read()[-2000:]))
-        except subprocess.TimeoutExpired:
-            failures.append("the plain C after a button press did not end the program")
+        ended(proc, "the plain C after a button press", failures)
 
 
 if __name__ == "__main__":

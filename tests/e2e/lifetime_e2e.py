@@ -8,27 +8,15 @@ restore is up ends the program."""
 import os
 import shutil
 import signal
-import subprocess
 
-from e2elib import ABOUT_BUTTON, ABOUT_H, ABOUT_W, HTML_FIELD, e2e_main, run, wait_for
-
-
-def ended(proc, what, failures):
-    try:
-        code = proc.wait(timeout=30)
-        if code != 0:
-            failures.append("%s: exit code %d: %s" % (what, code, proc.stdout.read()[-2000:]))
-    except subprocess.TimeoutExpired:
-        failures.append("%s: the program is still running" % what)
+from e2elib import ABOUT_BUTTON, ABOUT_H, ABOUT_W, HTML_FIELD, e2e_main, ended, run, wait_for
 
 
 def test(s, app, failures):
     conf = s.settings_file
     proc = s.start(app)
     wid, left, top = s.wait_main_window(proc)
-    s.click(left + HTML_FIELD[0], top + HTML_FIELD[1])
-    s.key("ctrl+a")
-    s.type("#123456")
+    s.type_into(left + HTML_FIELD[0], top + HTML_FIELD[1], "#123456")
 
     # The About window destroyed from outside: it closes, the program goes on.
     s.click(left + ABOUT_BUTTON[0], top + ABOUT_BUTTON[1])

@@ -6,7 +6,7 @@ reads the result back through the clipboard and ends it with Alt+C. Qt's
 command-line options given to it are ignored."""
 import subprocess
 
-from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, e2e_main, wait_for
+from e2elib import MAIN_H, MAIN_W, SCREEN_H, SCREEN_W, e2e_main, ended, wait_for
 
 
 def test(s, app, failures):
@@ -34,9 +34,7 @@ def test(s, app, failures):
         failures.append("start look: %r" % bad)
 
     # Type a notation into the HTML field and press the "<<<" beside it.
-    s.click(left + 320 + 40 + 44, top + 24 + 32 + 9)
-    s.key("ctrl+a")
-    s.type("#00FF80")
+    s.type_into(left + 320 + 40 + 44, top + 24 + 32 + 9, "#00FF80")
     s.click(left + 320 + 4 + 16, top + 24 + 32 + 9)
     after = {
         "colour panel": (8 + 120 + 10, 24 + 8 + 5, (0, 255, 128)),
@@ -59,12 +57,7 @@ def test(s, app, failures):
 
     # Alt+C ends the application at once.
     s.key("alt+c")
-    try:
-        code = proc.wait(timeout=30)
-        if code != 0:
-            failures.append("exit code %d: %s" % (code, proc.stdout.read()[-2000:]))
-    except subprocess.TimeoutExpired:
-        failures.append("Alt+C did not end the application")
+    ended(proc, "Alt+C", failures)
 
 
 if __name__ == "__main__":

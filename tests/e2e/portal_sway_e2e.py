@@ -214,14 +214,18 @@ def test(s, app, failures):
             return wait_for_quietly(lambda: picks() > before, 3)
         wait_for("a PickColor call", pressed, timeout=60)
 
-    # 1. The backend refuses: the note comes up over the dialog; Return closes it.
+    def note_comes_and_closes(case, what, timeout):
+        """The note comes up over the dialog within timeout; Return closes it."""
+        try:
+            wait_for(what, lambda: notes() == 1, timeout=timeout)
+            s.key("Return")
+            wait_for("the note to close", lambda: notes() == 0, timeout=30)
+        except AssertionError as e:
+            failures.append("%s: %s" % (case, e))
+
+    # 1. The backend refuses: the note.
     press_pick()
-    try:
-        wait_for("the failure note", lambda: notes() == 1, timeout=60)
-        s.key("Return")
-        wait_for("the note to close", lambda: notes() == 0, timeout=30)
-    except AssertionError as e:
-        failures.append("refused pick: %s" % e)
+    note_comes_and_closes("refused pick", "the failure note", 60)
 
     # 2. The backend frozen: a pick stays pending; pressing again closes it
     # and asks anew, and the dialog goes on answering.
@@ -241,12 +245,7 @@ def test(s, app, failures):
     # 3. The frozen backend killed mid-pick: the note.
     backend.send_signal(signal.SIGKILL)
     backend.wait()
-    try:
-        wait_for("the failure note after the backend died", lambda: notes() == 1, timeout=90)
-        s.key("Return")
-        wait_for("the note to close", lambda: notes() == 0, timeout=30)
-    except AssertionError as e:
-        failures.append("killed backend: %s" % e)
+    note_comes_and_closes("killed backend", "the failure note after the backend died", 90)
 
     # The dialog still answers: Escape closes it, and the program ends.
     s.key("Escape")

@@ -80,9 +80,7 @@ def test(s, app, failures):
     def at(point):
         return left + point[0], top + point[1]
 
-    s.click(*at(HTML_FIELD))
-    s.key("ctrl+a")
-    s.type("#00FF80")
+    s.type_into(*at(HTML_FIELD), "#00FF80")
     s.click(*at(HTML_CONVERT))
     wait_for("the converted colour", lambda: s.pixels({"p": at(PANEL)})["p"] == (0, 255, 128), timeout=30)
 
@@ -100,9 +98,7 @@ def test(s, app, failures):
     _, left, top = s.wait_main_window()
 
     # An edit that is not converted is kept as typed.
-    s.click(*at(DELPHI_FIELD))
-    s.key("ctrl+a")
-    s.type("clRed ")
+    s.type_into(*at(DELPHI_FIELD), "clRed ")
     s.click(*at(CLOSE_BUTTON))
     code = proc.wait(timeout=30)
     if code != 0:
@@ -152,9 +148,7 @@ def test(s, app, failures):
     # The session ending (SIGTERM) closes the same way, and saves what changed.
     proc = s.start(app)
     s.wait_main_window(proc)
-    s.click(*at(HTML_FIELD))
-    s.key("ctrl+a")
-    s.type("#123456")
+    s.type_into(*at(HTML_FIELD), "#123456")
     s.key("ctrl+a", "ctrl+c")
     wait_for("the typed text", lambda: s.clipboard() == "#123456", timeout=20)
     proc.terminate()

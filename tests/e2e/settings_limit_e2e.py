@@ -31,9 +31,7 @@ def test(s, app, failures):
     def at(point):
         return left + point[0], top + point[1]
 
-    s.click(*at(DELPHI_FIELD))
-    s.key("ctrl+a")
-    s.type("clRed")
+    s.type_into(*at(DELPHI_FIELD), "clRed")
     s.click(*at(CLOSE_BUTTON))
     code = proc.wait(timeout=30)
     with open(conf, "rb") as f:
@@ -45,9 +43,7 @@ def test(s, app, failures):
     # it holds 5 MiB, then the window closes.
     proc = s.start(app)
     _, left, top = s.wait_main_window(proc)
-    s.click(*at(DELPHI_FIELD))
-    s.key("ctrl+a")
-    s.type("0123456789")
+    s.type_into(*at(DELPHI_FIELD), "0123456789")
     length = 10
     while length < 5 * 1024 * 1024:
         s.key("ctrl+a", "ctrl+c", "End", "ctrl+v")
