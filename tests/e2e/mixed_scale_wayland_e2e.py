@@ -124,7 +124,14 @@ class Sway:
         criteria = "[title=\"^%s$\"]" % title
         self.msg(criteria, "move", "container", "to", "output", output)
         self.msg(criteria, "move", "absolute", "position", str(x), str(y))
-        # The look under the pointer needs the window active.
+        # The move to another output takes the keyboard focus away; the look
+        # under the pointer needs the window active, so the focus is given
+        # back. Not at once: Qt 6.4 can lose an activation that comes while
+        # it still has the deactivation queued (both are confirmed by their
+        # own wl_display.sync, and the activation is compared with the
+        # focus window Qt has not yet updated), leaving the window inactive
+        # for good. A second also lets the output's scale reach the window.
+        time.sleep(1)
         self.msg(criteria, "focus")
         wait_for("%s on %s" % (title, output), lambda: (self.window(title) or (0, 0))[:2] == (x, y), 10)
 
@@ -167,8 +174,6 @@ def check_hover_leaves(sway, failures):
     look under the pointer goes, on the 1x and on the 2x output."""
     for name, scale, (lx, ly), _ in OUTPUTS:
         sway.place("OrvikHuevane", name, lx + 40, ly + 40)
-        # The output's scale reaches the window after the move.
-        time.sleep(1)
         x, y = lx + 40, ly + 40
         corner = (x + 416, y + 112)
         sway.pointer(x + CLOSE_BUTTON[0] - 100, y + CLOSE_BUTTON[1])
